@@ -22,6 +22,10 @@ struct THiddenItem {
 //   [Count]    Count=<n>
 //   [Item<i>]  ItemType=<0|1|2>  FilePath=<path>     for i = 0 .. n-1
 // The worker adds items while the GUI thread reads them, so every member takes the lock.
+// Other processes (a second program, vantrel-cli) change the same file: every change (an
+// item added or deleted, a new main password, a save) takes an exclusive advisory lock on
+// "<store>.lock", reads the file afresh, applies itself and saves, so no process writes over
+// another's change. The file is the record; the items in memory are its latest reading.
 // The typed password is never stored: only its salted, memory-hard hash. A stored value
 // that is no such hash is a legacy plain-text password; it is accepted and hashed, and the
 // hash replaces it in the file at the next save.
@@ -32,14 +36,21 @@ public:
 
     // Appends the file's items to Items and takes its password.
     void Load();
-    // Writes the password, the count and every item; sections whose names contain "Item"
-    // are replaced, others are kept. The file is replaced atomically. Throws EProfileError.
+    // Reads the file afresh: its items replace those in memory, and its password does too
+    // unless a new one set here is still to be saved. For a window that is about to list or
+    // add items.
+    void Reload();
+    // Writes the password, the count and every item as the file holds them now; sections
+    // whose names contain "Item" are replaced, others are kept. The file is replaced
+    // atomically. Throws EProfileError.
     void Save();
 
-    // Appends the item, then saves. A path that cannot be stored (it holds a line break)
-    // raises EProfileError and leaves the store as it was.
+    // Records the item, then saves; an item already recorded (same type and path) is not
+    // added again. A path that cannot be stored (see CanStore) raises EProfileError and
+    // leaves the store as it was; so does a failed save.
     void AddItem(std::uint8_t itemType, const std::string& path);
-    // Removes the item at the index (std::out_of_range when there is none), then saves.
+    // Removes the item that stands at the index in memory (std::out_of_range when there is
+    // none), wherever another process has moved it meanwhile, then saves.
     void DeleteItem(std::size_t index);
     // The first item whose path equals the given one exactly, case included.
     std::optional<THiddenItem> FindItem(const std::string& path) const;
@@ -47,7 +58,11 @@ public:
     THiddenItem Item(std::size_t index) const;  // std::out_of_range when there is none
     std::vector<THiddenItem> Items() const;     // a snapshot, in index order
 
+    // Whether the file can hold the path so that it reads back whole: no line break, at most
+    // kMaxPathUnits UTF-16 units (a longer one would come back cut, and a show of it would
+    // report success on nothing).
     static bool CanStore(std::string_view path);
+    static constexpr std::size_t kMaxPathUnits = 2047;
 
     // Whether a main password is set.
     bool HasPassword() const;
@@ -58,12 +73,16 @@ public:
 
 private:
     std::string StoreFile() const;
-    void SaveLocked();
+    void ReadLocked(const std::string& file, bool append);
+    void SaveLocked(const std::string& file);
+    template <class Apply>
+    void Change(Apply apply);
 
     mutable std::mutex mutex_;
     std::string fileName_;  // empty: GetStoreFileName()
     std::vector<THiddenItem> Items_;
     std::string PasswordHash_;  // empty: no main password
+    bool passwordChanged_ = false;  // set here and not yet saved
 };
 
 // The data folder + "base.dat", created empty when missing (EFileError when it cannot be).
