@@ -4,19 +4,19 @@
 
 namespace vantrel {
 
+inline constexpr TKnownAnswer kCast256KnownAnswers[] = {
+    {"2342BB9EFA38542C0AF75647F29F615D", "0000000000000000000000000C9B2807",
+    "963A8A50CEB54D08E0DEE0F1D0413DCF"},
+    {"2342BB9EFA38542CBED0AC83940AC298BAC77A7717942863", "000000000000000000000000DE255AFF",
+    "2BC1929F301347A99D3F3E45AD3401E8"},
+};
+inline constexpr TCipherTraits kCast256Traits{15, "Cast256", 256, 16, 0xFF, kCast256KnownAnswers};
+
 // CAST-256: the key zero-padded to 32 bytes as eight big-endian words; 12 quad-rounds (six
 // forward, six reverse); blocks as four big-endian words.
-class TVC_cast256 final : public TVC_cipherImpl<TVC_cast256, TVC_blockcipher128> {
+class TVC_cast256 final : public TVC_cipherImpl<TVC_cast256, kCast256Traits> {
 public:
-    int ClassId() const override { return 15; }
-    std::string ClassAlgorithm() const override { return "Cast256"; }
-    int ClassMaxKeySize() const override { return 256; }
-    bool RunSelfTest() const override;
-    void ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) override;
-    void Wipe() override;
-
-    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const;
-    void Decrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    VANTREL_CIPHER_PARTS(Km, Kr)
     void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
 
 private:
