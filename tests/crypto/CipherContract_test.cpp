@@ -173,6 +173,53 @@ TEST_P(Contract, EveryModeRoundTripsAcrossOddSizes) {
     }
 }
 
+// Ciphers may run CBC over whole buffers in their own way (words in registers, several blocks
+// decrypted side by side, processor-specific instructions): whatever the path, the bytes are
+// those of the block function chained one block after the other, in place and apart, and a
+// buffer split into two calls gives what one call gives.
+TEST_P(Contract, CbcBuffersFollowTheBlockFunction) {
+    std::mt19937 rng(13);
+    KeyRandomly(rng, ProgramKeyBits());
+    cipher->CipherMode = cmCBC;
+    for (std::size_t blocks : {1u, 3u, 4u, 5u, 9u, 33u}) {
+        for (std::size_t tail : {std::size_t(0), B() - 1}) {
+            const std::size_t size = blocks * B() + tail;
+            Bytes plain(size);
+            for (auto& b : plain) b = std::uint8_t(rng());
+            cipher->RestartChain();
+            Bytes cv(B()), expected(size);
+            cipher->GetChainValue(cv.data());
+            std::size_t pos = 0;
+            for (; pos + B() <= size; pos += B()) {
+                for (std::size_t i = 0; i < B(); ++i) cv[i] ^= plain[pos + i];
+                cipher->EncryptBlock(cv.data(), cv.data());
+                std::copy(cv.begin(), cv.end(), expected.begin() + std::ptrdiff_t(pos));
+            }
+            cipher->EncryptBlock(cv.data(), cv.data());
+            for (std::size_t i = 0; pos + i < size; ++i) expected[pos + i] = plain[pos + i] ^ cv[i];
+
+            const auto n = std::uint32_t(size), first = std::uint32_t((blocks / 2) * B());
+            Bytes apart(size), inPlace = plain;
+            cipher->RestartChain();
+            cipher->EncryptBuffer(plain.data(), apart.data(), n);
+            cipher->RestartChain();
+            cipher->EncryptBuffer(inPlace.data(), inPlace.data(), first);
+            cipher->EncryptBuffer(inPlace.data() + first, inPlace.data() + first, n - first);
+            ASSERT_EQ(apart, expected) << blocks << " blocks + " << tail;
+            ASSERT_EQ(inPlace, expected) << blocks << " blocks + " << tail << ", in place, in two calls";
+
+            Bytes back(size);
+            cipher->RestartChain();
+            cipher->DecryptBuffer(expected.data(), back.data(), n);
+            ASSERT_EQ(back, plain) << blocks << " blocks + " << tail;
+            cipher->RestartChain();
+            cipher->DecryptBuffer(inPlace.data(), inPlace.data(), first);
+            cipher->DecryptBuffer(inPlace.data() + first, inPlace.data() + first, n - first);
+            ASSERT_EQ(inPlace, plain) << blocks << " blocks + " << tail << ", in place, in two calls";
+        }
+    }
+}
+
 TEST_P(Contract, KeyingAgainForgetsTheOldKey) {
     std::mt19937 rng(5);
     Bytes block(B(), 0x42), first(B()), again(B());
