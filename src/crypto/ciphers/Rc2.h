@@ -15,6 +15,7 @@ inline constexpr TCipherTraits kRc2Traits{1, "RC2", 1024, 8, 0x00, kRc2KnownAnsw
 class TVC_rc2 final : public TVC_cipherImpl<TVC_rc2, kRc2Traits> {
 public:
     VANTREL_CIPHER_PARTS(K)
+    void CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
 
 private:
     KeyTable<std::uint16_t, 64> K;
