@@ -63,8 +63,7 @@ const IceSBoxes& SharedSBoxes() {
 
 }  // namespace
 
-TIceCore::TIceCore(int level)
-    : level_(level), rounds_(level == 0 ? 8 : 16 * level), sbox_(SharedSBoxes().s) {}
+TIceCore::TIceCore(int level) : level_(level), rounds_(RoundsOf(level)), sbox_(SharedSBoxes().s) {}
 
 inline std::uint32_t TIceCore::F(std::uint32_t r, const std::uint32_t* sk) const {
     // The expansion makes two 20-bit values of two 10-bit groups each, out of overlapping
@@ -79,10 +78,11 @@ inline std::uint32_t TIceCore::F(std::uint32_t r, const std::uint32_t* sk) const
            sbox_[2][((b1 & 0x3FF) ^ (k1 >> 10)) ^ swap1] | sbox_[3][((b0 & 0x3FF) ^ (k1 & 0x3FF)) ^ swap0];
 }
 
+template <int Rounds>
 void TIceCore::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
     const std::uint32_t* k = RoundKeys.v;
-    const std::uint32_t* const end = k + 3 * rounds_;
+    const std::uint32_t* const end = k + 3 * Rounds;
     // Every level has a multiple of 8 rounds.
     for (; k != end; k += 24) {
         l ^= F(r, k);
@@ -98,10 +98,11 @@ void TIceCore::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     StoreBE32(out + 4, l);
 }
 
+template <int Rounds>
 void TIceCore::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
     const std::uint32_t* const begin = RoundKeys.v;
-    for (const std::uint32_t* k = begin + 3 * rounds_; k != begin; k -= 24) {
+    for (const std::uint32_t* k = begin + 3 * Rounds; k != begin; k -= 24) {
         l ^= F(r, k - 3);
         r ^= F(l, k - 6);
         l ^= F(r, k - 9);

@@ -11,8 +11,13 @@ public:
     explicit TIceCore(int level);
 
     void ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits);
+    // The block functions take the level's round count as a constant, so the round loop
+    // compiles to straight code with no count to load and compare.
+    template <int Rounds>
     void Encrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    template <int Rounds>
     void Decrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    static constexpr int RoundsOf(int level) { return level == 0 ? 8 : 16 * level; }
 
     static constexpr int kMaxRounds = 32;
     // Per round: the two 20-bit xor keys and the 20-bit salt.
@@ -35,8 +40,12 @@ public:
     void ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) override { core_.ScheduleKey(key, sizeBits); }
     auto KeyTables() { return std::tie(core_.RoundKeys); }
 
-    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const { core_.Encrypt(in, out); }
-    void Decrypt(const std::uint8_t* in, std::uint8_t* out) const { core_.Decrypt(in, out); }
+    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
+        core_.template Encrypt<TIceCore::RoundsOf(Level)>(in, out);
+    }
+    void Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
+        core_.template Decrypt<TIceCore::RoundsOf(Level)>(in, out);
+    }
 
 private:
     TIceCore core_{Level};
@@ -55,12 +64,12 @@ using TVC_ice = TVC_customice<kIceTraits, 1>;
 using TVC_ice2 = TVC_customice<kIce2Traits, 2>;
 
 // Instantiated once, in Ice.cpp, where the block functions can be inlined into the modes.
-#define VANTREL_ICE_INSTANCES(how)                                   \
-    how class TVC_cipherImpl<TVC_thinice, kThinIceTraits>;          \
-    how class TVC_customice<kThinIceTraits, 0>;                     \
-    how class TVC_cipherImpl<TVC_ice, kIceTraits>;                  \
-    how class TVC_customice<kIceTraits, 1>;                         \
-    how class TVC_cipherImpl<TVC_ice2, kIce2Traits>;                \
+#define VANTREL_ICE_INSTANCES(how)                         \
+    how class TVC_cipherImpl<TVC_thinice, kThinIceTraits>; \
+    how class TVC_customice<kThinIceTraits, 0>;            \
+    how class TVC_cipherImpl<TVC_ice, kIceTraits>;         \
+    how class TVC_customice<kIceTraits, 1>;                \
+    how class TVC_cipherImpl<TVC_ice2, kIce2Traits>;       \
     how class TVC_customice<kIce2Traits, 2>;
 VANTREL_ICE_INSTANCES(extern template)
 
