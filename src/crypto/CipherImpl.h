@@ -49,11 +49,14 @@ concept HasCbcDecryptBlocks = requires(const Derived& d, std::uint8_t* p, const 
 };
 
 // What a cipher class declares for TVC_cipherImpl: its key schedule, its key tables (the
-// arguments) and its block functions, defined in the cipher's source file.
-#define VANTREL_CIPHER_PARTS(...)                                                    \
-    void ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) override;      \
-    auto KeyTables() { return std::tie(__VA_ARGS__); }                               \
-    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const;                   \
+// arguments) and its block functions, defined in the cipher's source file. A cipher that
+// takes its block functions from elsewhere (cbcwords::TWordPair) declares only the first two.
+#define VANTREL_CIPHER_KEY_PARTS(...)                                           \
+    void ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) override; \
+    auto KeyTables() { return std::tie(__VA_ARGS__); }
+#define VANTREL_CIPHER_PARTS(...)                                  \
+    VANTREL_CIPHER_KEY_PARTS(__VA_ARGS__)                          \
+    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const; \
     void Decrypt(const std::uint8_t* in, std::uint8_t* out) const;
 
 template <class Derived, const TCipherTraits& Traits>

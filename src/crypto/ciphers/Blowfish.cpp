@@ -1,60 +1,33 @@
 #include "crypto/ciphers/Blowfish.h"
 
-#include "base/Bytes.h"
-#include "crypto/ciphers/CbcWords.h"
 #include "crypto/ciphers/tables/blowfish_tables.h"
 
 namespace vantrel {
 
-using bytes::LoadBE32;
-using bytes::StoreBE32;
 namespace t = tables::blowfish;
 
+template <class Bytes>
 void TVC_blowfish::EncryptWords(std::uint32_t& l, std::uint32_t& r) const {
     const auto& p = PBox;
     l ^= p[0];
-    r ^= F(l) ^ p[1];
-    l ^= F(r) ^ p[2];
-    r ^= F(l) ^ p[3];
-    l ^= F(r) ^ p[4];
-    r ^= F(l) ^ p[5];
-    l ^= F(r) ^ p[6];
-    r ^= F(l) ^ p[7];
-    l ^= F(r) ^ p[8];
-    r ^= F(l) ^ p[9];
-    l ^= F(r) ^ p[10];
-    r ^= F(l) ^ p[11];
-    l ^= F(r) ^ p[12];
-    r ^= F(l) ^ p[13];
-    l ^= F(r) ^ p[14];
-    r ^= F(l) ^ p[15];
-    l ^= F(r) ^ p[16];
+    r ^= F<Bytes>(l) ^ p[1];
+    l ^= F<Bytes>(r) ^ p[2];
+    r ^= F<Bytes>(l) ^ p[3];
+    l ^= F<Bytes>(r) ^ p[4];
+    r ^= F<Bytes>(l) ^ p[5];
+    l ^= F<Bytes>(r) ^ p[6];
+    r ^= F<Bytes>(l) ^ p[7];
+    l ^= F<Bytes>(r) ^ p[8];
+    r ^= F<Bytes>(l) ^ p[9];
+    l ^= F<Bytes>(r) ^ p[10];
+    r ^= F<Bytes>(l) ^ p[11];
+    l ^= F<Bytes>(r) ^ p[12];
+    r ^= F<Bytes>(l) ^ p[13];
+    l ^= F<Bytes>(r) ^ p[14];
+    r ^= F<Bytes>(l) ^ p[15];
+    l ^= F<Bytes>(r) ^ p[16];
     r ^= p[17];
     std::swap(l, r);
-}
-
-void TVC_blowfish::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
-    EncryptWords(l, r);
-    StoreBE32(out, l);
-    StoreBE32(out + 4, r);
-}
-
-void TVC_blowfish::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
-    DecryptWords(l, r);
-    StoreBE32(out, l);
-    StoreBE32(out + 4, r);
-}
-
-[[gnu::flatten]] void TVC_blowfish::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                    std::size_t blocks) const {
-    cbcwords::Encrypt64<true>(chain, in, out, blocks, [this](std::uint32_t& l, std::uint32_t& r) { EncryptWords(l, r); });
-}
-
-[[gnu::flatten]] void TVC_blowfish::CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                    std::size_t blocks) const {
-    cbcwords::Decrypt64<true>(chain, in, out, blocks, [this](std::uint32_t& l, std::uint32_t& r) { DecryptWords(l, r); });
 }
 
 // The rounds of EncryptWords backwards; the halves come out swapped back.
@@ -107,5 +80,7 @@ void TVC_blowfish::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) 
             s[i + 1] = r;
         }
 }
+
+template class cbcwords::TWordPair<TVC_blowfish, true, true>;
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/CipherImpl.h"
+#include "crypto/ciphers/CbcWords.h"
 
 namespace vantrel {
 
@@ -11,21 +12,24 @@ inline constexpr TKnownAnswer kBlowfishKnownAnswers[] = {
 inline constexpr TCipherTraits kBlowfishTraits{5, "Blowfish", 448, 8, 0xFF, kBlowfishKnownAnswers};
 
 // Blowfish, 16 rounds, with the published initial tables; blocks and key bytes big-endian.
-class TVC_blowfish final : public TVC_cipherImpl<TVC_blowfish, kBlowfishTraits> {
+class TVC_blowfish final : public TVC_cipherImpl<TVC_blowfish, kBlowfishTraits>,
+                           public cbcwords::TWordPair<TVC_blowfish, true, true> {
 public:
-    VANTREL_CIPHER_PARTS(SBox, PBox)
-    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
-    void CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    VANTREL_CIPHER_KEY_PARTS(SBox, PBox)
 
 private:
+    friend cbcwords::TWordPair<TVC_blowfish, true, true>;
+    template <class Bytes = cbcwords::ShiftBytes>
     std::uint32_t F(std::uint32_t x) const {
-        return ((SBox[0][x >> 24] + SBox[1][(x >> 16) & 255]) ^ SBox[2][(x >> 8) & 255]) + SBox[3][x & 255];
+        return ((SBox[0][Bytes::B0(x)] + SBox[1][Bytes::B1(x)]) ^ SBox[2][Bytes::B2(x)]) + SBox[3][Bytes::B3(x)];
     }
+    template <class Bytes = cbcwords::ShiftBytes>
     void EncryptWords(std::uint32_t& l, std::uint32_t& r) const;
     void DecryptWords(std::uint32_t& l, std::uint32_t& r) const;
 
     KeyTable<std::uint32_t, 256> SBox[4];
     KeyTable<std::uint32_t, 18> PBox;
 };
+extern template class cbcwords::TWordPair<TVC_blowfish, true, true>;
 
 }  // namespace vantrel

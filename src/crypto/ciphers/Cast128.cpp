@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/Bytes.h"
-#include "crypto/ciphers/CbcWords.h"
 
 namespace vantrel {
 
@@ -73,48 +72,25 @@ void TVC_cast128::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
     SecureZero(z, sizeof z);
 }
 
-void TVC_cast128::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
-    EncryptWords(l, r);
-    StoreBE32(out, l);
-    StoreBE32(out + 4, r);
-}
-
-void TVC_cast128::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
-    DecryptWords(l, r);
-    StoreBE32(out, l);
-    StoreBE32(out + 4, r);
-}
-
-[[gnu::flatten]] void TVC_cast128::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                    std::size_t blocks) const {
-    cbcwords::Encrypt64<true>(chain, in, out, blocks, [this](std::uint32_t& l, std::uint32_t& r) { EncryptWords(l, r); });
-}
-
-[[gnu::flatten]] void TVC_cast128::CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                    std::size_t blocks) const {
-    cbcwords::Decrypt64<true>(chain, in, out, blocks, [this](std::uint32_t& l, std::uint32_t& r) { DecryptWords(l, r); });
-}
-
+template <class Bytes>
 void TVC_cast128::EncryptWords(std::uint32_t& l, std::uint32_t& r) const {
-    F1(l, r, Km[0], Kr[0]);
-    F2(r, l, Km[1], Kr[1]);
-    F3(l, r, Km[2], Kr[2]);
-    F1(r, l, Km[3], Kr[3]);
-    F2(l, r, Km[4], Kr[4]);
-    F3(r, l, Km[5], Kr[5]);
-    F1(l, r, Km[6], Kr[6]);
-    F2(r, l, Km[7], Kr[7]);
-    F3(l, r, Km[8], Kr[8]);
-    F1(r, l, Km[9], Kr[9]);
-    F2(l, r, Km[10], Kr[10]);
-    F3(r, l, Km[11], Kr[11]);
+    F1<Bytes>(l, r, Km[0], Kr[0]);
+    F2<Bytes>(r, l, Km[1], Kr[1]);
+    F3<Bytes>(l, r, Km[2], Kr[2]);
+    F1<Bytes>(r, l, Km[3], Kr[3]);
+    F2<Bytes>(l, r, Km[4], Kr[4]);
+    F3<Bytes>(r, l, Km[5], Kr[5]);
+    F1<Bytes>(l, r, Km[6], Kr[6]);
+    F2<Bytes>(r, l, Km[7], Kr[7]);
+    F3<Bytes>(l, r, Km[8], Kr[8]);
+    F1<Bytes>(r, l, Km[9], Kr[9]);
+    F2<Bytes>(l, r, Km[10], Kr[10]);
+    F3<Bytes>(r, l, Km[11], Kr[11]);
     if (rounds_ > 12) {
-        F1(l, r, Km[12], Kr[12]);
-        F2(r, l, Km[13], Kr[13]);
-        F3(l, r, Km[14], Kr[14]);
-        F1(r, l, Km[15], Kr[15]);
+        F1<Bytes>(l, r, Km[12], Kr[12]);
+        F2<Bytes>(r, l, Km[13], Kr[13]);
+        F3<Bytes>(l, r, Km[14], Kr[14]);
+        F1<Bytes>(r, l, Km[15], Kr[15]);
     }
     std::swap(l, r);
 }
@@ -140,5 +116,7 @@ void TVC_cast128::DecryptWords(std::uint32_t& l, std::uint32_t& r) const {
     F1(r, l, Km[0], Kr[0]);
     std::swap(l, r);
 }
+
+template class cbcwords::TWordPair<TVC_cast128, true, true>;
 
 }  // namespace vantrel

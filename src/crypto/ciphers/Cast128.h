@@ -2,6 +2,7 @@
 
 #include "base/Bytes.h"
 #include "crypto/CipherImpl.h"
+#include "crypto/ciphers/CbcWords.h"
 #include "crypto/ciphers/tables/cast128_tables.h"
 
 namespace vantrel {
@@ -16,23 +17,27 @@ namespace castround {
 inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t r) { return (x << r) | (x >> ((32 - r) & 31)); }
 
 // x ^= ((S1 ^ S2) - S3) + S4
+template <class Bytes = cbcwords::ShiftBytes>
 inline void F1(std::uint32_t& x, std::uint32_t d, std::uint32_t km, std::uint32_t kr) {
     namespace t = tables::cast128;
     const std::uint32_t i = Rotl(km + d, kr);
-    x ^= bytes::Grouped(t::S1[i >> 24] ^ t::S2[(i >> 16) & 255]) + bytes::Grouped(t::S4[i & 255] - t::S3[(i >> 8) & 255]);
+    x ^= bytes::Grouped(t::S1[Bytes::B0(i)] ^ t::S2[Bytes::B1(i)]) +
+         bytes::Grouped(t::S4[Bytes::B3(i)] - t::S3[Bytes::B2(i)]);
 }
-// x ^= ((S1 - S2) + S3) ^ S4, as ((S1 + S3) - S2): S2's byte takes one step more to pick out
-// than the others, so its look-up joins last.
+// x ^= ((S1 - S2) + S3) ^ S4, as ((S1 + S3) - S2): with plain instructions S2's byte takes
+// one step more to pick out than S4's and S1's, so its look-up joins last.
+template <class Bytes = cbcwords::ShiftBytes>
 inline void F2(std::uint32_t& x, std::uint32_t d, std::uint32_t km, std::uint32_t kr) {
     namespace t = tables::cast128;
     const std::uint32_t i = Rotl(km ^ d, kr);
-    x = (x ^ t::S4[i & 255]) ^ (bytes::Grouped(t::S1[i >> 24] + t::S3[(i >> 8) & 255]) - t::S2[(i >> 16) & 255]);
+    x = (x ^ t::S4[Bytes::B3(i)]) ^ (bytes::Grouped(t::S1[Bytes::B0(i)] + t::S3[Bytes::B2(i)]) - t::S2[Bytes::B1(i)]);
 }
 // x ^= ((S1 + S2) ^ S3) - S4
+template <class Bytes = cbcwords::ShiftBytes>
 inline void F3(std::uint32_t& x, std::uint32_t d, std::uint32_t km, std::uint32_t kr) {
     namespace t = tables::cast128;
     const std::uint32_t i = Rotl(km - d, kr);
-    x ^= ((t::S1[i >> 24] + t::S2[(i >> 16) & 255]) ^ t::S3[(i >> 8) & 255]) - t::S4[i & 255];
+    x ^= ((t::S1[Bytes::B0(i)] + t::S2[Bytes::B1(i)]) ^ t::S3[Bytes::B2(i)]) - t::S4[Bytes::B3(i)];
 }
 
 }  // namespace castround
@@ -46,14 +51,15 @@ inline constexpr TCipherTraits kCast128Traits{7, "Cast128", 128, 8, 0xFF, kCast1
 
 // CAST-128: the key zero-padded to 16 bytes as four big-endian words; 12 rounds for keys of
 // 10 bytes or fewer, 16 otherwise; blocks as two big-endian words.
-class TVC_cast128 final : public TVC_cipherImpl<TVC_cast128, kCast128Traits> {
+class TVC_cast128 final : public TVC_cipherImpl<TVC_cast128, kCast128Traits>,
+                          public cbcwords::TWordPair<TVC_cast128, true, true> {
 public:
-    VANTREL_CIPHER_PARTS(Km, Kr)
-    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
-    void CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    VANTREL_CIPHER_KEY_PARTS(Km, Kr)
 
 private:
+    friend cbcwords::TWordPair<TVC_cast128, true, true>;
     // The rounds on the block's two words, which come out in the order they are stored.
+    template <class Bytes = cbcwords::ShiftBytes>
     void EncryptWords(std::uint32_t& l, std::uint32_t& r) const;
     void DecryptWords(std::uint32_t& l, std::uint32_t& r) const;
 
@@ -61,5 +67,6 @@ private:
     KeyTable<std::uint32_t, 16> Kr;  // rotation amounts, 0 to 31
     int rounds_ = 16;
 };
+extern template class cbcwords::TWordPair<TVC_cast128, true, true>;
 
 }  // namespace vantrel

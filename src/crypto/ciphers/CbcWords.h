@@ -1,9 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-
-#include <bit>
 #include <cstring>
 
 namespace vantrel::cbcwords {
@@ -83,6 +82,101 @@ inline void Encrypt128(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t
         for (int i = 0; i < 4; ++i) Store<BigEndian>(out + 4 * i, w[i]);
     }
     for (int i = 0; i < 4; ++i) Store<BigEndian>(chain + 4 * i, w[i]);
+}
+
+// The bytes of a word as table indices, most significant first. With plain instructions the
+// outer two take one step each (a shift, a zero extension) and the middle two take two, and
+// every round waits on its bytes.
+struct ShiftBytes {
+    static std::size_t B0(std::uint32_t i) { return i >> 24; }
+    static std::size_t B1(std::uint32_t i) { return (i >> 16) & 255; }
+    static std::size_t B2(std::uint32_t i) { return (i >> 8) & 255; }
+    static std::size_t B3(std::uint32_t i) { return i & 255; }
+};
+#if defined(__GNUC__) && defined(__x86_64__)
+// BMI1's bextr picks out any byte in one step. Only for processors that have it: ask
+// HaveBextr() first.
+struct BextrBytes : ShiftBytes {
+    static std::size_t B1(std::uint32_t i) { return Bextr(i, 0x0810); }
+    static std::size_t B2(std::uint32_t i) { return Bextr(i, 0x0808); }
+
+private:
+    // control: the length in bits times 256 plus the first bit.
+    static std::size_t Bextr(std::uint32_t v, std::uint64_t control) {
+        std::uint64_t r;
+        __asm__("bextr %2, %1, %0" : "=r"(r) : "r"(std::uint64_t(v)), "r"(control) : "cc");
+        return r;
+    }
+};
+inline bool HaveBextr() {
+    static const bool have = __builtin_cpu_supports("bmi");
+    return have;
+}
+#else
+using BextrBytes = ShiftBytes;
+inline bool HaveBextr() { return false; }
+#endif
+
+// The block functions and the whole-buffer CBC of a 64-bit cipher whose rounds work on the
+// block as two 32-bit words in the byte order BigEndian. Derived derives from this class,
+// names it a friend and supplies
+//     void EncryptWords(std::uint32_t& l, std::uint32_t& r) const;
+//     void DecryptWords(std::uint32_t& l, std::uint32_t& r) const;
+// A cipher whose rounds index tables by the bytes of a word says TableRounds and makes
+// EncryptWords a template on the byte pickers above (ShiftBytes by default): CBC encryption
+// waits on every round of every block, and there bextr takes a step off each round's path.
+// The members are defined out of line: the cipher's header declares its instance extern and
+// only its source file instantiates it, where the rounds are inlined into the loops.
+template <class Derived, bool BigEndian, bool TableRounds = false>
+class TWordPair {
+public:
+    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    void Decrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    void CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+
+private:
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
+template <class Derived, bool BigEndian, bool TableRounds>
+void TWordPair<Derived, BigEndian, TableRounds>::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
+    std::uint32_t l = Load<BigEndian>(in), r = Load<BigEndian>(in + 4);
+    self().EncryptWords(l, r);
+    Store<BigEndian>(out, l);
+    Store<BigEndian>(out + 4, r);
+}
+
+template <class Derived, bool BigEndian, bool TableRounds>
+void TWordPair<Derived, BigEndian, TableRounds>::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
+    std::uint32_t l = Load<BigEndian>(in), r = Load<BigEndian>(in + 4);
+    self().DecryptWords(l, r);
+    Store<BigEndian>(out, l);
+    Store<BigEndian>(out + 4, r);
+}
+
+template <class Derived, bool BigEndian, bool TableRounds>
+[[gnu::flatten]] void TWordPair<Derived, BigEndian, TableRounds>::CbcEncryptBlocks(std::uint8_t* chain,
+                                                                                   const std::uint8_t* in,
+                                                                                   std::uint8_t* out,
+                                                                                   std::size_t blocks) const {
+    if constexpr (TableRounds) {
+        if (HaveBextr())
+            return Encrypt64<BigEndian>(chain, in, out, blocks, [this](std::uint32_t& l, std::uint32_t& r) {
+                self().template EncryptWords<BextrBytes>(l, r);
+            });
+    }
+    Encrypt64<BigEndian>(chain, in, out, blocks,
+                         [this](std::uint32_t& l, std::uint32_t& r) { self().EncryptWords(l, r); });
+}
+
+template <class Derived, bool BigEndian, bool TableRounds>
+[[gnu::flatten]] void TWordPair<Derived, BigEndian, TableRounds>::CbcDecryptBlocks(std::uint8_t* chain,
+                                                                                   const std::uint8_t* in,
+                                                                                   std::uint8_t* out,
+                                                                                   std::size_t blocks) const {
+    Decrypt64<BigEndian>(chain, in, out, blocks,
+                         [this](std::uint32_t& l, std::uint32_t& r) { self().DecryptWords(l, r); });
 }
 
 }  // namespace vantrel::cbcwords

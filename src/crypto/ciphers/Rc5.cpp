@@ -4,15 +4,11 @@
 #include <bit>
 
 #include "base/Bytes.h"
-#include "crypto/ciphers/CbcWords.h"
 #include "crypto/ciphers/tables/rc5_rc6_tables.h"
 
 namespace vantrel {
 
-using bytes::LoadLE32;
 using bytes::Rotl32;
-using bytes::Rotr32;
-using bytes::StoreLE32;
 namespace t = tables::rc5_rc6;
 
 void TVC_rc5::EncryptWords(std::uint32_t& a, std::uint32_t& b) const {
@@ -33,30 +29,6 @@ void TVC_rc5::DecryptWords(std::uint32_t& a, std::uint32_t& b) const {
     }
     a -= s[0];
     b -= s[1];
-}
-
-void TVC_rc5::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t a = LoadLE32(in), b = LoadLE32(in + 4);
-    EncryptWords(a, b);
-    StoreLE32(out, a);
-    StoreLE32(out + 4, b);
-}
-
-void TVC_rc5::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t a = LoadLE32(in), b = LoadLE32(in + 4);
-    DecryptWords(a, b);
-    StoreLE32(out, a);
-    StoreLE32(out + 4, b);
-}
-
-[[gnu::flatten]] void TVC_rc5::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                std::size_t blocks) const {
-    cbcwords::Encrypt64<false>(chain, in, out, blocks, [this](std::uint32_t& a, std::uint32_t& b) { EncryptWords(a, b); });
-}
-
-[[gnu::flatten]] void TVC_rc5::CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                std::size_t blocks) const {
-    cbcwords::Decrypt64<false>(chain, in, out, blocks, [this](std::uint32_t& a, std::uint32_t& b) { DecryptWords(a, b); });
 }
 
 // RC5's key expansion, which RC6 takes over unchanged but for the table's length.
@@ -84,5 +56,7 @@ void RcExpandKey(std::uint32_t* S, std::uint32_t words, const std::uint8_t* key,
 void TVC_rc5::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
     RcExpandKey(S.v, std::uint32_t(decltype(S)::size()), key, sizeBits);
 }
+
+template class cbcwords::TWordPair<TVC_rc5, false>;
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/CipherImpl.h"
+#include "crypto/ciphers/CbcWords.h"
 
 namespace vantrel {
 
@@ -11,20 +12,20 @@ inline constexpr TKnownAnswer kRc5KnownAnswers[] = {
 inline constexpr TCipherTraits kRc5Traits{3, "RC5", 2048, 8, 0xFF, kRc5KnownAnswers};
 
 // RC5-32/12: two little-endian 32-bit words, 12 rounds, 26 round keys.
-class TVC_rc5 final : public TVC_cipherImpl<TVC_rc5, kRc5Traits> {
+class TVC_rc5 final : public TVC_cipherImpl<TVC_rc5, kRc5Traits>, public cbcwords::TWordPair<TVC_rc5, false> {
 public:
-    VANTREL_CIPHER_PARTS(S)
-    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
-    void CbcDecryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    VANTREL_CIPHER_KEY_PARTS(S)
 
     static constexpr int kRounds = 12;
 
 private:
+    friend cbcwords::TWordPair<TVC_rc5, false>;
     void EncryptWords(std::uint32_t& a, std::uint32_t& b) const;
     void DecryptWords(std::uint32_t& a, std::uint32_t& b) const;
 
     KeyTable<std::uint32_t, 2 * kRounds + 2> S;
 };
+extern template class cbcwords::TWordPair<TVC_rc5, false>;
 
 // Fills the `words` words of S from the key bytes (size in bits) by RC5's key expansion; RC6
 // uses it for its own table.
