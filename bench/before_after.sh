@@ -5,7 +5,7 @@
 # printed per build with the ratio after / before (above 1 is faster).
 #   bench/before_after.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [REPS] [FILTER]
 # Defaults: 3 rounds, 10 repetitions, every cipher. FILTER is a regular expression on the
-# cipher names as the groups print them (Rijndael, Ice2, Cast128, ...), e.g. 'Ice2|Tea'.
+# whole cipher names as the groups print them (Rijndael, Ice2, Cast128, ...), e.g. 'Ice2|Tea'.
 # Both builds need the bench groups: -DCMAKE_BUILD_TYPE=Release -DVANTREL_BENCH=ON.
 set -euo pipefail
 (($# >= 2)) || { sed -n '2,9p' "$0" >&2; exit 2; }
@@ -13,7 +13,7 @@ before=$1
 after=$2
 rounds=${3:-3}
 reps=${4:-10}
-filter=${5:-.}
+filter=${5:-.*}
 groups=(rijndael_bench blowfish_bench des_cast_bench idea_rc_bench mars_serpent_twofish_bench ice_misty_tea_bench)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
