@@ -1,25 +1,21 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "base/Bytes.h"
 
 namespace vantrel::cbcwords {
 
-// Whole-word loads and stores: built from bytes, the two stores of a block tend to be
-// merged into one shifted-together 64-bit store, some forty instructions per block.
 template <bool BigEndian>
 inline std::uint32_t Load(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (BigEndian != (std::endian::native == std::endian::big)) v = __builtin_bswap32(v);
-    return v;
+    if constexpr (BigEndian) return bytes::LoadBE32(p);
+    return bytes::LoadLE32(p);
 }
 template <bool BigEndian>
 inline void Store(std::uint8_t* p, std::uint32_t v) {
-    if constexpr (BigEndian != (std::endian::native == std::endian::big)) v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
+    if constexpr (BigEndian) return bytes::StoreBE32(p, v);
+    bytes::StoreLE32(p, v);
 }
 
 // CBC encryption of a 64-bit block held as two 32-bit words, the chain kept in registers
