@@ -11,17 +11,17 @@ namespace {
 
 // Multiplication modulo 65537 with 0 standing for 65536. Both operands are below 2^16, so
 // the product fits 32 bits. Modulo 65537, 2^16 is -1, so the product is lo - hi, plus 65537
-// when that borrows (which adds 1 modulo 2^16). The product is 0 exactly when an operand
-// stands for 65536 = -1; then the result is the other operand negated, 1 - b modulo 2^16 (1
-// when both are 0), and 1 - a - b covers all three. Both choices go through masks: whether
-// lo - hi borrows is as good as random, and a branch on it would miss half the time.
+// when that borrows (which adds 1 modulo 2^16). Whether lo - hi borrows is as good as random,
+// so the borrow is added from the carry flag (sub, adc) rather than branched on. The product
+// is 0 exactly when an operand stands for 65536 = -1; then the result is the other operand
+// negated, 1 - b modulo 2^16 (1 when both are 0), and 1 - a - b covers all three. That is
+// about one product in 30 000 of random data, so it is a branch the processor predicts, kept
+// off the path that the rounds wait on.
 inline std::uint32_t Mul(std::uint32_t a, std::uint32_t b) {
     const std::uint32_t p = a * b;
+    if (__builtin_expect(p == 0, 0)) return (1 - a - b) & 0xFFFF;
     const std::uint32_t lo = p & 0xFFFF, hi = p >> 16;
-    // Written so that the borrow is added straight from the carry flag (sub, adc).
-    const std::uint32_t r = lo - hi + (lo < hi);
-    const std::uint32_t zero = 0u - std::uint32_t(p == 0);
-    return (r | ((1 - a - b) & zero)) & 0xFFFF;
+    return (lo - hi + (lo < hi)) & 0xFFFF;
 }
 
 // x^-1 modulo 65537 by Fermat (x^65535), with 0 standing for 65536, which is its own inverse.
