@@ -88,6 +88,11 @@ struct ShiftBytes {
     static std::size_t B1(std::uint32_t i) { return (i >> 16) & 255; }
     static std::size_t B2(std::uint32_t i) { return (i >> 8) & 255; }
     static std::size_t B3(std::uint32_t i) { return i & 255; }
+    // Length bits from bit Start on.
+    template <unsigned Start, unsigned Length>
+    static std::size_t Bits(std::uint32_t i) {
+        return (i >> Start) & ((1u << Length) - 1);
+    }
 };
 #if defined(__GNUC__) && defined(__x86_64__)
 // BMI1's bextr picks out any byte in one step. Only for processors that have it: ask
@@ -95,6 +100,10 @@ struct ShiftBytes {
 struct BextrBytes : ShiftBytes {
     static std::size_t B1(std::uint32_t i) { return Bextr(i, 0x0810); }
     static std::size_t B2(std::uint32_t i) { return Bextr(i, 0x0808); }
+    template <unsigned Start, unsigned Length>
+    static std::size_t Bits(std::uint32_t i) {
+        return Bextr(i, Length << 8 | Start);
+    }
 
 private:
     // control: the length in bits times 256 plus the first bit.

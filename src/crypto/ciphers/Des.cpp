@@ -1,8 +1,10 @@
 #include "crypto/ciphers/Des.h"
 
 #include <array>
+#include <utility>
 
 #include "base/Bytes.h"
+#include "crypto/ciphers/CbcWords.h"
 #include "crypto/ciphers/tables/des_tables.h"
 
 namespace vantrel {
@@ -48,13 +50,15 @@ constexpr SpTables SP = MakeSpTables();
 
 // The eight look-ups join as a tree of three levels; as one chain of xors, which the compiler
 // makes of them otherwise, the last would wait seven steps for the first.
+// Bytes picks the six-bit groups (cbcwords::ShiftBytes or BextrBytes).
+template <class Bytes>
 inline std::uint32_t F(std::uint32_t r, std::uint32_t ka, std::uint32_t kb) {
     using bytes::Grouped;
     const std::uint32_t y = Rotr(r, 4) ^ ka, z = r ^ kb;
-    const std::uint32_t a = Grouped(SP[0][(y >> 24) & 63] ^ SP[2][(y >> 16) & 63]);
-    const std::uint32_t b = Grouped(SP[4][(y >> 8) & 63] ^ SP[6][y & 63]);
-    const std::uint32_t c = Grouped(SP[1][(z >> 24) & 63] ^ SP[3][(z >> 16) & 63]);
-    const std::uint32_t d = Grouped(SP[5][(z >> 8) & 63] ^ SP[7][z & 63]);
+    const std::uint32_t a = Grouped(SP[0][Bytes::template Bits<24, 6>(y)] ^ SP[2][Bytes::template Bits<16, 6>(y)]);
+    const std::uint32_t b = Grouped(SP[4][Bytes::template Bits<8, 6>(y)] ^ SP[6][y & 63]);
+    const std::uint32_t c = Grouped(SP[1][Bytes::template Bits<24, 6>(z)] ^ SP[3][Bytes::template Bits<16, 6>(z)]);
+    const std::uint32_t d = Grouped(SP[5][Bytes::template Bits<8, 6>(z)] ^ SP[7][z & 63]);
     return Grouped(a ^ b) ^ Grouped(c ^ d);
 }
 
@@ -110,43 +114,43 @@ static_assert(SwapsMatchTables());
 
 // 16 rounds on halves that hold L0 and R0 and end holding L16 and R16; the output block is
 // R16 then L16, so the caller swaps them into the final permutation (or into the next pass).
-template <bool Forward>
+template <bool Forward, class Bytes = cbcwords::ShiftBytes>
 inline void Rounds(const Schedule& ks, std::uint32_t& l, std::uint32_t& r) {
     const std::uint32_t* k = ks.v;
     if constexpr (Forward) {
-        l ^= F(r, k[0], k[1]);
-        r ^= F(l, k[2], k[3]);
-        l ^= F(r, k[4], k[5]);
-        r ^= F(l, k[6], k[7]);
-        l ^= F(r, k[8], k[9]);
-        r ^= F(l, k[10], k[11]);
-        l ^= F(r, k[12], k[13]);
-        r ^= F(l, k[14], k[15]);
-        l ^= F(r, k[16], k[17]);
-        r ^= F(l, k[18], k[19]);
-        l ^= F(r, k[20], k[21]);
-        r ^= F(l, k[22], k[23]);
-        l ^= F(r, k[24], k[25]);
-        r ^= F(l, k[26], k[27]);
-        l ^= F(r, k[28], k[29]);
-        r ^= F(l, k[30], k[31]);
+        l ^= F<Bytes>(r, k[0], k[1]);
+        r ^= F<Bytes>(l, k[2], k[3]);
+        l ^= F<Bytes>(r, k[4], k[5]);
+        r ^= F<Bytes>(l, k[6], k[7]);
+        l ^= F<Bytes>(r, k[8], k[9]);
+        r ^= F<Bytes>(l, k[10], k[11]);
+        l ^= F<Bytes>(r, k[12], k[13]);
+        r ^= F<Bytes>(l, k[14], k[15]);
+        l ^= F<Bytes>(r, k[16], k[17]);
+        r ^= F<Bytes>(l, k[18], k[19]);
+        l ^= F<Bytes>(r, k[20], k[21]);
+        r ^= F<Bytes>(l, k[22], k[23]);
+        l ^= F<Bytes>(r, k[24], k[25]);
+        r ^= F<Bytes>(l, k[26], k[27]);
+        l ^= F<Bytes>(r, k[28], k[29]);
+        r ^= F<Bytes>(l, k[30], k[31]);
     } else {
-        l ^= F(r, k[30], k[31]);
-        r ^= F(l, k[28], k[29]);
-        l ^= F(r, k[26], k[27]);
-        r ^= F(l, k[24], k[25]);
-        l ^= F(r, k[22], k[23]);
-        r ^= F(l, k[20], k[21]);
-        l ^= F(r, k[18], k[19]);
-        r ^= F(l, k[16], k[17]);
-        l ^= F(r, k[14], k[15]);
-        r ^= F(l, k[12], k[13]);
-        l ^= F(r, k[10], k[11]);
-        r ^= F(l, k[8], k[9]);
-        l ^= F(r, k[6], k[7]);
-        r ^= F(l, k[4], k[5]);
-        l ^= F(r, k[2], k[3]);
-        r ^= F(l, k[0], k[1]);
+        l ^= F<Bytes>(r, k[30], k[31]);
+        r ^= F<Bytes>(l, k[28], k[29]);
+        l ^= F<Bytes>(r, k[26], k[27]);
+        r ^= F<Bytes>(l, k[24], k[25]);
+        l ^= F<Bytes>(r, k[22], k[23]);
+        r ^= F<Bytes>(l, k[20], k[21]);
+        l ^= F<Bytes>(r, k[18], k[19]);
+        r ^= F<Bytes>(l, k[16], k[17]);
+        l ^= F<Bytes>(r, k[14], k[15]);
+        r ^= F<Bytes>(l, k[12], k[13]);
+        l ^= F<Bytes>(r, k[10], k[11]);
+        r ^= F<Bytes>(l, k[8], k[9]);
+        l ^= F<Bytes>(r, k[6], k[7]);
+        r ^= F<Bytes>(l, k[4], k[5]);
+        l ^= F<Bytes>(r, k[2], k[3]);
+        r ^= F<Bytes>(l, k[0], k[1]);
     }
 }
 
@@ -191,6 +195,32 @@ void Triple(const Schedule& a, const Schedule& b, const Schedule& c, const std::
     StoreBE32(out + 4, l);
 }
 
+// CBC encryption, bound by the latency of one round after the next: the chain stays in
+// registers, and where the processor has bextr each six-bit group takes one step instead of
+// a shift and a mask. passes is 1 (a) or 3 (a forward, b backward, c forward).
+template <class Bytes>
+void CbcEncryptWith(const Schedule& a, const Schedule& b, const Schedule& c, int passes, std::uint8_t* chain,
+                    const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    cbcwords::Encrypt64<true>(chain, in, out, blocks, [&](std::uint32_t& l, std::uint32_t& r) {
+        InitialPermutation(l, r);
+        Rounds<true, Bytes>(a, l, r);
+        if (passes == 3) {
+            Rounds<false, Bytes>(b, r, l);
+            Rounds<true, Bytes>(c, l, r);
+        }
+        FinalPermutation(r, l);
+        std::swap(l, r);
+    });
+}
+
+[[gnu::flatten]] void CbcEncrypt(const Schedule& a, const Schedule& b, const Schedule& c, int passes,
+                                 std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    if (cbcwords::HaveBextr())
+        CbcEncryptWith<cbcwords::BextrBytes>(a, b, c, passes, chain, in, out, blocks);
+    else
+        CbcEncryptWith<cbcwords::ShiftBytes>(a, b, c, passes, chain, in, out, blocks);
+}
+
 template void Single<true>(const Schedule&, const std::uint8_t*, std::uint8_t*);
 template void Single<false>(const Schedule&, const std::uint8_t*, std::uint8_t*);
 template void Triple<true>(const Schedule&, const Schedule&, const Schedule&, const std::uint8_t*, std::uint8_t*);
@@ -207,6 +237,10 @@ void TVC_des::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
 
 void TVC_des::Encrypt(const std::uint8_t* in, std::uint8_t* out) const { descore::Single<true>(K, in, out); }
 void TVC_des::Decrypt(const std::uint8_t* in, std::uint8_t* out) const { descore::Single<false>(K, in, out); }
+void TVC_des::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                               std::size_t blocks) const {
+    descore::CbcEncrypt(K, K, K, 1, chain, in, out, blocks);
+}
 
 void TVC_3des::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
     std::uint8_t k[24] = {};
@@ -220,11 +254,11 @@ void TVC_3des::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
     SecureZero(k, sizeof k);
 }
 
-void TVC_3des::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    descore::Triple<true>(K1, K2, K3, in, out);
-}
-void TVC_3des::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    descore::Triple<false>(K3, K2, K1, in, out);
+void TVC_3des::Encrypt(const std::uint8_t* in, std::uint8_t* out) const { descore::Triple<true>(K1, K2, K3, in, out); }
+void TVC_3des::Decrypt(const std::uint8_t* in, std::uint8_t* out) const { descore::Triple<false>(K3, K2, K1, in, out); }
+void TVC_3des::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                                std::size_t blocks) const {
+    descore::CbcEncrypt(K1, K2, K3, 3, chain, in, out, blocks);
 }
 
 }  // namespace vantrel

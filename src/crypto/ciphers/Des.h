@@ -19,6 +19,10 @@ void Single(const Schedule& ks, const std::uint8_t* in, std::uint8_t* out);
 // when Forward, else all three the other way round.
 template <bool Forward>
 void Triple(const Schedule& a, const Schedule& b, const Schedule& c, const std::uint8_t* in, std::uint8_t* out);
+// CBC encryption of whole blocks with one pass (a) or three (a, b, c as Triple<true>); chain
+// is the running chaining value, updated.
+void CbcEncrypt(const Schedule& a, const Schedule& b, const Schedule& c, int passes, std::uint8_t* chain,
+                const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
 
 }  // namespace descore
 
@@ -42,6 +46,7 @@ inline constexpr TCipherTraits kDesTraits{23, "DES", 64, 8, 0x00, kDesKnownAnswe
 class TVC_des final : public TVC_customdes<TVC_des, kDesTraits> {
 public:
     VANTREL_CIPHER_PARTS(K)
+    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
 
 private:
     Schedule K;
@@ -57,6 +62,7 @@ inline constexpr TCipherTraits k3DesTraits{24, "3DES", 192, 8, 0x00, k3DesKnownA
 class TVC_3des final : public TVC_customdes<TVC_3des, k3DesTraits> {
 public:
     VANTREL_CIPHER_PARTS(K1, K2, K3)
+    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
 
 private:
     Schedule K1, K2, K3;
