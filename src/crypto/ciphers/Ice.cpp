@@ -63,7 +63,7 @@ const IceSBoxes& SharedSBoxes() {
 
 }  // namespace
 
-TIceCore::TIceCore(int level) : level_(level), rounds_(RoundsOf(level)), sbox_(SharedSBoxes().s) {}
+TIceCore::TIceCore(int level) : level_(level), sbox_(SharedSBoxes().s) {}
 
 inline std::uint32_t TIceCore::F(std::uint32_t r, const std::uint32_t* sk) const {
     // The expansion makes two 20-bit values of two 10-bit groups each, out of overlapping
@@ -146,7 +146,7 @@ void TIceCore::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
         // The first 16-bit word of the group is the last of kb.
         for (int j = 0; j < 4; ++j) kb[3 - j] = bytes::LoadBE16(k + 8 * g + 2 * j);
         BuildRoundKeys(kb, 8 * g, t::KEYROT);
-        if (level_ != 0) BuildRoundKeys(kb, rounds_ - 8 - 8 * g, t::KEYROT + 8);
+        if (level_ != 0) BuildRoundKeys(kb, RoundsOf(level_) - 8 - 8 * g, t::KEYROT + 8);
     }
     SecureZero(k, sizeof k);
     SecureZero(kb, sizeof kb);

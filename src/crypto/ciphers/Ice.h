@@ -28,7 +28,6 @@ private:
     void BuildRoundKeys(std::uint16_t kb[4], int first, const std::uint8_t* rot);
 
     const int level_;
-    const int rounds_;
     // The four 1024-entry S-boxes, built once per process and shared by every instance.
     const std::uint32_t (*sbox_)[1024];
 };
