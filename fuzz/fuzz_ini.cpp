@@ -1,4 +1,4 @@
-// Profile files: parsing, reading every key, writing one and saving must hold for any bytes.
+// Profile files: parsing, reading keys, writing one and saving must hold for any bytes.
 #include "FuzzFile.h"
 #include "platform/ProfileFile.h"
 
