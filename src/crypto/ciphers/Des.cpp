@@ -171,28 +171,42 @@ void ExpandKey(const std::uint8_t* key, Schedule& ks) {
     }
 }
 
-template <bool Forward>
-void Single(const Schedule& ks, const std::uint8_t* in, std::uint8_t* out) {
-    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
+// One block held as its two big-endian words, turned into the output block's two words.
+template <bool Forward, class Bytes = cbcwords::ShiftBytes>
+inline void SingleWords(const Schedule& ks, std::uint32_t& l, std::uint32_t& r) {
     InitialPermutation(l, r);
-    Rounds<Forward>(ks, l, r);
+    Rounds<Forward, Bytes>(ks, l, r);
     FinalPermutation(r, l);
-    StoreBE32(out, r);
-    StoreBE32(out + 4, l);
+    std::swap(l, r);
 }
 
 // Between passes the final permutation of one and the initial permutation of the next cancel,
 // leaving only the exchange of the halves, which the alternating argument order does.
+template <bool Forward, class Bytes = cbcwords::ShiftBytes>
+inline void TripleWords(const Schedule& a, const Schedule& b, const Schedule& c, std::uint32_t& l,
+                        std::uint32_t& r) {
+    InitialPermutation(l, r);
+    Rounds<Forward, Bytes>(a, l, r);
+    Rounds<!Forward, Bytes>(b, r, l);
+    Rounds<Forward, Bytes>(c, l, r);
+    FinalPermutation(r, l);
+    std::swap(l, r);
+}
+
+template <bool Forward>
+void Single(const Schedule& ks, const std::uint8_t* in, std::uint8_t* out) {
+    std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
+    SingleWords<Forward>(ks, l, r);
+    StoreBE32(out, l);
+    StoreBE32(out + 4, r);
+}
+
 template <bool Forward>
 void Triple(const Schedule& a, const Schedule& b, const Schedule& c, const std::uint8_t* in, std::uint8_t* out) {
     std::uint32_t l = LoadBE32(in), r = LoadBE32(in + 4);
-    InitialPermutation(l, r);
-    Rounds<Forward>(a, l, r);
-    Rounds<!Forward>(b, r, l);
-    Rounds<Forward>(c, l, r);
-    FinalPermutation(r, l);
-    StoreBE32(out, r);
-    StoreBE32(out + 4, l);
+    TripleWords<Forward>(a, b, c, l, r);
+    StoreBE32(out, l);
+    StoreBE32(out + 4, r);
 }
 
 // CBC encryption, bound by the latency of one round after the next: the chain stays in
@@ -201,16 +215,13 @@ void Triple(const Schedule& a, const Schedule& b, const Schedule& c, const std::
 template <class Bytes>
 void CbcEncryptWith(const Schedule& a, const Schedule& b, const Schedule& c, int passes, std::uint8_t* chain,
                     const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    cbcwords::Encrypt64<true>(chain, in, out, blocks, [&](std::uint32_t& l, std::uint32_t& r) {
-        InitialPermutation(l, r);
-        Rounds<true, Bytes>(a, l, r);
-        if (passes == 3) {
-            Rounds<false, Bytes>(b, r, l);
-            Rounds<true, Bytes>(c, l, r);
-        }
-        FinalPermutation(r, l);
-        std::swap(l, r);
-    });
+    if (passes == 3)
+        cbcwords::Encrypt64<true>(chain, in, out, blocks, [&](std::uint32_t& l, std::uint32_t& r) {
+            TripleWords<true, Bytes>(a, b, c, l, r);
+        });
+    else
+        cbcwords::Encrypt64<true>(chain, in, out, blocks,
+                                  [&](std::uint32_t& l, std::uint32_t& r) { SingleWords<true, Bytes>(a, l, r); });
 }
 
 [[gnu::flatten]] void CbcEncrypt(const Schedule& a, const Schedule& b, const Schedule& c, int passes,
