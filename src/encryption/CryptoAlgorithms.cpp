@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
+#include "base/XxHash64.h"
 
 namespace vantrel {
 
@@ -88,15 +89,124 @@ ByteString Utf8Bytes(const std::string& text) { return ByteString(text.begin(), 
                         ", which was left alone.");
 }
 
-// Refuses a target that decrypting must not replace (see DecryptFile).
-void CheckTarget(const TFileStream& in, const std::string& fileName, const std::string& target, bool roundTrip) {
+// Deleting a link deletes the name only: the file it points to would stay readable.
+[[noreturn]] void RefuseLink(const std::string& fileName, const char* verb) {
+    throw ERefusedFile(fileName + " is a link, and deleting it would leave the file it points to as it is; it was " +
+                       "neither " + verb + " nor deleted.");
+}
+
+// An output of this run offered again as a source (a folder run lists what is in the folder).
+void RefuseOwnOutput(const TRunOutputs& run, const TFileIdentity& source, const std::string& fileName, const char* verb) {
+    if (run.Contains(source))
+        throw ERefusedFile(fileName + " was written by this run; it was not " + verb + " again.");
+}
+
+[[noreturn]] void RefuseExistingEnc(const TRunOutputs& run, const std::string& fileName, const std::string& target) {
+    if (run.Contains(target))
+        throw ETargetExists(fileName + " was not encrypted again: " + target + " was written from it in this run.");
+    throw ETargetExists(fileName + " was not encrypted: " + target +
+                        " exists already, and encrypting would replace it; both were left alone.");
+}
+
+// Whether the file at path holds exactly `size` bytes with this digest.
+bool HoldsExactly(const std::string& path, std::int64_t size, std::uint64_t digest) {
+    TFileStream f(path, TFileMode::Read);
+    if (f.Size() != size) return false;
+    std::vector<std::uint8_t> block(1 << 20);
+    TXxHash64 read;
+    while (std::size_t got = f.Read(block.data(), block.size())) read.Update(block.data(), got);
+    return std::int64_t(read.Length()) == size && read.Digest() == digest;
+}
+
+// Whether decrypting `fileName` into `target` may go on, and whether the target exists (to
+// be replaced); refuses what must not be replaced. Without the output (before the body is
+// decrypted) the contents cannot be compared yet.
+bool CheckTarget(const TFileStream& in, const TRunOutputs& run, const std::string& fileName,
+                 const std::string& target, bool roundTrip, const TAtomicOutput* out) {
     if (in.IsSameFileAs(target))
         throw ETargetExists(fileName + " was not decrypted: the name stored in it is its own name, and decrypting "
                             "would replace it.");
-    if (!roundTrip && FileExists(target)) RefuseExisting(fileName, target);
+    const auto existing = IdentityOf(target);
+    if (!existing) return false;
+    if (!roundTrip || existing->isLink || !IsRegularFile(target)) RefuseExisting(fileName, target);
+    if (run.Contains(*existing))
+        throw ETargetExists(fileName + " was not decrypted: " + target +
+                            ", the name stored in it, was decrypted from another file in this run, and decrypting "
+                            "would replace it; both were kept.");
+    if (out && !HoldsExactly(target, out->Size(), out->Digest()))
+        throw ETargetExists(fileName + " was not decrypted: " + target +
+                            " exists and differs from what it holds, and replacing it would leave no copy of it; "
+                            "both were kept.");
+    return true;
+}
+
+// The caller's job, or a run of one file when the caller keeps no record.
+struct JobOf {
+    explicit JobOf(TCryptFileJob* given) : job(given ? *given : local), run(job.run ? *job.run : localRun) {}
+    TCryptFileJob local;
+    TRunOutputs localRun;
+    TCryptFileJob& job;
+    TRunOutputs& run;
+};
+
+// Everything encrypting does around the cipher passes: the refusals before anything is
+// written, the output with the source's permissions, and its naming, which never replaces
+// a file. `passes` writes the output from the opened source; false when cancelled.
+TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
+                          const std::function<bool(TFileStream& in, TStream& out)>& passes) {
+    JobOf j(given);
+    if (!IsSafeStoredName(BareName(fileName)))
+        throw ERefusedFile(fileName + " was not encrypted: its name is not valid UTF-8 or holds a control or " +
+                           "bidirectional character, so decrypting could not give it back; it was left alone.");
+    TFileStream in(fileName, TFileMode::Read);
+    j.job.source = in.Identity();
+    if (j.job.deleteSource && !in.IsSameFileAs(fileName)) RefuseLink(fileName, "encrypted");
+    RefuseOwnOutput(j.run, j.job.source, fileName, "encrypted");
+    const std::string target = fileName + ".enc";
+    if (FileExists(target)) RefuseExistingEnc(j.run, fileName, target);
+    TAtomicOutput out(target, in.Permissions());
+    if (!passes(in, out)) return TCryptoResult::Cancelled;
+    std::lock_guard naming(j.run.NamingLock());
+    if (!out.Commit(TReplaceMode::KeepExisting, j.job.deleteSource)) RefuseExistingEnc(j.run, fileName, target);
+    j.run.Add(out.CommittedIdentity());
+    j.job.output = target;
+    return TCryptoResult::Completed;
 }
 
 }  // namespace
+
+bool TRunOutputs::Contains(const TFileIdentity& file) const {
+    std::lock_guard lock(lock_);
+    return files_.count({file.device, file.inode}) != 0;
+}
+
+bool TRunOutputs::Contains(const std::string& path) const {
+    const auto id = IdentityOf(path);
+    return id && !id->isLink && Contains(*id);
+}
+
+void TRunOutputs::Add(const TFileIdentity& file) {
+    std::lock_guard lock(lock_);
+    files_.insert({file.device, file.inode});
+}
+
+std::string SanitizedStoredName(const std::string& name) {
+    std::string safe;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t start = i;
+        char32_t c = 0;
+        if (!NextCodePoint(name, i, c)) {
+            safe += '_';
+            i = start + 1;  // one byte at a time through what is not UTF-8
+        } else if (c == '/' || c == '\\' || IsDeceptive(c)) {
+            safe += '_';
+        } else {
+            safe.append(name, start, i - start);
+        }
+    }
+    if (safe.empty() || safe == "." || safe == "..") safe = std::string(safe.size() + 1, '_');
+    return safe;
+}
 
 bool IsSafeStoredName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -160,20 +270,22 @@ bool TCryptoAlgorithm::EncryptStream(TStream& in, TStream& out, const std::strin
 
 TCryptoResult TCryptoAlgorithm::EncryptFile(const std::string& fileName, const ByteString& password,
                                             const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                                            const TCryptoPasswordQuery& /*passwordQuery*/) {
-    TFileStream in(fileName, TFileMode::Read);
-    TAtomicOutput out(fileName + ".enc");
-    if (!EncryptStream(in, out, BareName(fileName), password, cancel, progress)) return TCryptoResult::Cancelled;
-    out.Commit();
-    return TCryptoResult::Completed;
+                                            const TCryptoPasswordQuery& /*passwordQuery*/, TCryptFileJob* job) {
+    return EncryptInto(fileName, job, [&](TFileStream& in, TStream& out) {
+        return EncryptStream(in, out, BareName(fileName), password, cancel, progress);
+    });
 }
 
 TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const ByteString& password,
                                             const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                                            const TCryptoPasswordQuery& passwordQuery) {
+                                            const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* given) {
+    JobOf j(given);
     TVC_blockcipher& c = *cipher_;
     WipeOnExit wipe{c};
     TFileStream in(fileName, TFileMode::Read);
+    j.job.source = in.Identity();
+    if (j.job.deleteSource && !in.IsSameFileAs(fileName)) RefuseLink(fileName, "decrypted");
+    RefuseOwnOutput(j.run, j.job.source, fileName, "decrypted");
     std::uint8_t tag[3];
     in.ReadBuffer(tag, 3);
     const std::uint32_t storedCrc = ReadLE32Lenient(in);
@@ -195,21 +307,33 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
         SecureZero(name.data(), name.size());
         if (!passwordQuery || !passwordQuery(fileName, pw)) return TCryptoResult::GivenUp;
     }
-    if (!IsSafeStoredName(name))
-        throw EUnsafeStoredName("The name stored in " + fileName + " is not a plain file name; it was left alone.");
+    // A stored name that cannot name a file of this folder as it stands: the data is still
+    // the user's, so it comes back under a name that can.
+    if (!IsSafeStoredName(name)) {
+        const std::string own = BareName(fileName);
+        const std::string ownStem = own.size() > 4 && own.ends_with(".enc") ? own.substr(0, own.size() - 4) : "";
+        name = IsSafeStoredName(ownStem) ? ownStem : SanitizedStoredName(name);
+        j.job.notice = "The name stored in " + fileName + " is not a plain file name; it was decrypted as " +
+                       FolderOf(fileName) + name + ".";
+    }
 
-    // The ordinary round trip, "x.enc" back into "x", may replace an older "x"; any other
-    // file of the stored name is the user's and stays.
+    // The ordinary round trip, "x.enc" back into "x", may replace an older "x" that holds
+    // the same; any other file of the stored name is the user's and stays.
     const std::string target = FolderOf(fileName) + name;
     const bool roundTrip = BareName(fileName) == name + ".enc";
-    CheckTarget(in, fileName, target, roundTrip);
+    CheckTarget(in, j.run, fileName, target, roundTrip, nullptr);
     TAtomicOutput out(target, in.Permissions());
     const bool completed =
         ProcessInChunks(in, out, in.Position(), cancel, progress,
                         [&c](TStream& i, TStream& o, std::uint32_t n) { return c.DecryptStreamPart(i, o, n); });
     if (!completed) return TCryptoResult::Cancelled;
+    std::lock_guard naming(j.run.NamingLock());
+    const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
     // Another program may have created the file meanwhile; it is kept then too.
-    if (!out.Commit(roundTrip ? TReplaceMode::Replace : TReplaceMode::KeepExisting)) RefuseExisting(fileName, target);
+    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting, j.job.deleteSource))
+        RefuseExisting(fileName, target);
+    j.run.Add(out.CommittedIdentity());
+    j.job.output = target;
     return TCryptoResult::Completed;
 }
 
@@ -218,32 +342,32 @@ TAllAtOnceAlgorithm::TAllAtOnceAlgorithm() : TCryptoAlgorithm(nullptr, ByteStrin
 TCryptoResult TAllAtOnceAlgorithm::EncryptFile(const std::string& fileName, const ByteString& password,
                                                const TCryptoCancelQuery& cancel,
                                                const TCryptoProgressEvent& progress,
-                                               const TCryptoPasswordQuery& /*passwordQuery*/) {
-    const int last = AlgorithmCount() - 2;
-    for (int i = 0; i < last; ++i) {
-        TFileStream in(fileName, TFileMode::Read);
-        TNullStream discard;
-        if (!AlgorithmAt(i).EncryptStream(in, discard, BareName(fileName), password, cancel, progress))
-            return TCryptoResult::Cancelled;
-    }
-    TFileStream in(fileName, TFileMode::Read);
-    TAtomicOutput out(fileName + ".enc");
-    if (!AlgorithmAt(last).EncryptStream(in, out, BareName(fileName), password, cancel, progress))
-        return TCryptoResult::Cancelled;
-    out.Commit();
-    return TCryptoResult::Completed;
+                                               const TCryptoPasswordQuery& /*passwordQuery*/, TCryptFileJob* job) {
+    // One open source for every pass, so all of them read the file that is checked before
+    // its deletion.
+    return EncryptInto(fileName, job, [&](TFileStream& in, TStream& out) {
+        const int last = AlgorithmCount() - 2;
+        for (int i = 0; i < last; ++i) {
+            in.Seek(0);
+            TNullStream discard;
+            if (!AlgorithmAt(i).EncryptStream(in, discard, BareName(fileName), password, cancel, progress))
+                return false;
+        }
+        in.Seek(0);
+        return AlgorithmAt(last).EncryptStream(in, out, BareName(fileName), password, cancel, progress);
+    });
 }
 
 TCryptoResult TAllAtOnceAlgorithm::DecryptFile(const std::string& fileName, const ByteString& password,
                                                const TCryptoCancelQuery& cancel,
                                                const TCryptoProgressEvent& progress,
-                                               const TCryptoPasswordQuery& passwordQuery) {
+                                               const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job) {
     // One output at most, by the first entry whose key opens the stored name; trying the
     // others with the password query of each would ask for the password eighteen times.
     ByteString pw = password;
     for (;;) {
         for (int i = AlgorithmCount() - 2; i >= 0; --i) {
-            const auto result = AlgorithmAt(i).DecryptFile(fileName, pw, cancel, progress, nullptr);
+            const auto result = AlgorithmAt(i).DecryptFile(fileName, pw, cancel, progress, nullptr, job);
             if (result != TCryptoResult::GivenUp) return result;
         }
         if (!passwordQuery || !passwordQuery(fileName, pw)) return TCryptoResult::GivenUp;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "base/SecureMemory.h"
 #include "base/WorkerCallbacks.h"
 #include "crypto/Cipher.h"
+#include "platform/Files.h"
 
 namespace vantrel {
 
@@ -36,22 +39,51 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An .enc file whose stored name is not a bare file name: empty, "." or "..", holding a
-// separator, a control or bidirectional formatting character, or not valid UTF-8.
-class EUnsafeStoredName : public ERefusedFile {
-public:
-    using ERefusedFile::ERefusedFile;
-};
-
 // An .enc file whose stored name is taken by a file that decrypting must not replace: the
-// .enc file itself, or any file but the .enc file's own name without ".enc".
+// .enc file itself, a file this run wrote, or one that differs from what the .enc file holds;
+// or, when encrypting, an existing NAME.enc.
 class ETargetExists : public ERefusedFile {
 public:
     using ERefusedFile::ERefusedFile;
 };
 
+// The files one run has written, so that no file of the run replaces another's output and
+// no output is taken in again as a source. Each run has its own (its operation object owns
+// it); the files of a run may be processed on several threads at once.
+class TRunOutputs {
+public:
+    bool Contains(const TFileIdentity& file) const;
+    // Whether the path (links not followed) names a file this run wrote.
+    bool Contains(const std::string& path) const;
+    void Add(const TFileIdentity& file);
+    // Held from the last check of a target's name until its output is named and added, so
+    // that two files of one run never both take one name.
+    std::mutex& NamingLock() { return naming_; }
+
+private:
+    mutable std::mutex lock_;
+    std::mutex naming_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> files_;  // device, inode
+};
+
+// What the caller hands the algorithm for one file, and what it learns back.
+struct TCryptFileJob {
+    TRunOutputs* run = nullptr;  // the run's outputs; none: a run of this one file
+    // The caller deletes the source after a completed file: a link is refused (deleting it
+    // would leave the file it points to), and the output is read back from the disk before
+    // it is named.
+    bool deleteSource = false;
+    // Filled in by the algorithm:
+    TFileIdentity source;   // the source as opened, before its first byte was read
+    std::string output;     // the output's full name, once it is named
+    std::string notice;     // a sentence for the user about a completed file
+};
+
 // Whether a name read from an .enc file may name a file in the .enc file's folder.
 bool IsSafeStoredName(const std::string& name);
+// A name that IsSafeStoredName accepts, made of `name` with every character it refuses
+// (and every byte that is not UTF-8) replaced by "_".
+std::string SanitizedStoredName(const std::string& name);
 
 // Process-wide divisor of the processed amounts reported: 18 while an all-at-once
 // encryption runs, 1 otherwise. Written before a worker starts, read by it.
@@ -72,17 +104,23 @@ public:
     TCryptoAlgorithm(const TCryptoAlgorithm&) = delete;
     TCryptoAlgorithm& operator=(const TCryptoAlgorithm&) = delete;
 
-    // Writes fileName + ".enc".
+    // Writes fileName + ".enc", with the permissions of a new file of the user's, never
+    // wider than the source's. It refuses (ERefusedFile, before anything is written) a
+    // source whose name decryption could not restore, a source this run wrote, and a source
+    // whose NAME.enc exists (ETargetExists): it never replaces an .enc file.
     virtual TCryptoResult EncryptFile(const std::string& fileName, const ByteString& password,
                                       const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                                      const TCryptoPasswordQuery& passwordQuery);
-    // Writes the stored name into the .enc file's folder. It replaces an existing file only
-    // when that file's name is the .enc file's own name without ".enc" (the round trip), and
-    // never the .enc file itself; otherwise it raises ETargetExists. The output gets the
-    // permissions of a new file of the user's, never wider than the .enc file's.
+                                      const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr);
+    // Writes the stored name into the .enc file's folder; a stored name that is not a bare
+    // file name is replaced by the .enc file's own name without ".enc" when that is one,
+    // else by its sanitised form, and job->notice says so. It replaces an existing file only
+    // when that file's name is the .enc file's own name without ".enc" (the round trip), the
+    // file was not written by this run and holds exactly what decrypting gives (so nothing is
+    // lost); never the .enc file itself; otherwise it raises ETargetExists. The output gets
+    // the permissions of a new file of the user's, never wider than the .enc file's.
     virtual TCryptoResult DecryptFile(const std::string& fileName, const ByteString& password,
                                       const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                                      const TCryptoPasswordQuery& passwordQuery);
+                                      const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr);
 
     TVC_blockcipher* Cipher() const { return cipher_.get(); }
     const ByteString& Tag() const { return tag_; }
@@ -114,10 +152,10 @@ public:
     TAllAtOnceAlgorithm();
     TCryptoResult EncryptFile(const std::string& fileName, const ByteString& password,
                               const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                              const TCryptoPasswordQuery& passwordQuery) override;
+                              const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr) override;
     TCryptoResult DecryptFile(const std::string& fileName, const ByteString& password,
                               const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                              const TCryptoPasswordQuery& passwordQuery) override;
+                              const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr) override;
 };
 
 // The registry: nineteen entries at fixed positions (the algorithm box's indexes), with the

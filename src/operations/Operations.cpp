@@ -28,11 +28,6 @@ TCryptoAlgorithm* AlgorithmOfFile(const std::string& fileName) {
     return FindAlgorithmByTag(tag);
 }
 
-// The source goes only after its output was completed; a failed deletion is ignored.
-void DeleteSourceAfter(TCryptoResult result, bool deleteSource, const std::string& fileName) {
-    if (result == TCryptoResult::Completed && deleteSource) DeleteFile(fileName);
-}
-
 }  // namespace
 
 void TOperation::Skip(std::string reason, bool tell) {
@@ -41,15 +36,50 @@ void TOperation::Skip(std::string reason, bool tell) {
     lastReason_ = std::move(reason);
 }
 
+void TOperation::Tell(const std::string& text) {
+    if (Host) Host->ShowMessage(text);
+}
+
+// The output was completed and, with DeleteSource, read back good from the disk. A source
+// that changed since it was read (grown, rewritten, replaced by another file or a link) holds
+// what the output lacks, so it stays.
+void TCrypt::FinishFile(const std::string& fileName, const TCryptFileJob& job, const char* verb) {
+    if (!job.notice.empty()) Tell(job.notice);
+    if (!DeleteSource) return;
+    std::string error;
+    switch (DeleteIfUnchanged(fileName, job.source, error)) {
+        case TDeleteResult::Deleted: return;
+        case TDeleteResult::Changed:
+            Skip(fileName + " changed while it was " + verb + ", so it was not deleted; " + job.output +
+                 " holds it as it was when it was read.");
+            return;
+        case TDeleteResult::Failed:
+            Skip(job.output + " was written, but " + fileName + " could not be deleted: " + error + ".");
+            return;
+    }
+}
+
 void TEncrypt::ProcessFile(const std::string& fileName) {
-    const auto result = CryptoAlgorithm->EncryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, OnPasswordQuery);
-    if (result == TCryptoResult::Cancelled) Stop();
-    DeleteSourceAfter(result, DeleteSource, fileName);
+    TCryptFileJob job{&Outputs, DeleteSource};
+    TCryptoResult result;
+    try {
+        result = CryptoAlgorithm->EncryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, OnPasswordQuery, &job);
+    } catch (const ERefusedFile& e) {
+        Skip(e.what());
+        return;
+    }
+    if (result == TCryptoResult::Cancelled) return Stop();
+    FinishFile(fileName, job, "being encrypted");
 }
 std::string TEncrypt::GetCompletedText() const { return LangConstant("Encryption_completed"); }
 std::string TEncrypt::GetDoneVerb() const { return LangConstant("encrypted"); }
 
 void TDecrypt::ProcessFile(const std::string& fileName) {
+    // A folder run lists what the folder held; what this run put there is not taken in.
+    if (Outputs.Contains(fileName)) {
+        Skip(fileName + " was written by this run; it was not decrypted again.");
+        return;
+    }
     CryptoAlgorithm = AlgorithmOfFile(fileName);
     if (!CryptoAlgorithm) {
         Skip(FormatMessageText(LangConstant("Encryption_algo_not_found"), {fileName}));
@@ -61,16 +91,18 @@ void TDecrypt::ProcessFile(const std::string& fileName) {
         PasswordBytes = password;
         return true;
     };
+    TCryptFileJob job{&Outputs, DeleteSource};
     TCryptoResult result;
     try {
-        result = CryptoAlgorithm->DecryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, query);
+        result = CryptoAlgorithm->DecryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, query, &job);
     } catch (const ERefusedFile& e) {
         Skip(e.what());
         return;
     }
-    if (result == TCryptoResult::GivenUp) Skip("The password does not open " + fileName + "; it was left alone.", false);
-    if (result == TCryptoResult::Cancelled) Stop();
-    DeleteSourceAfter(result, DeleteSource, fileName);
+    if (result == TCryptoResult::GivenUp)
+        return Skip("The password does not open " + fileName + "; it was left alone.", false);
+    if (result == TCryptoResult::Cancelled) return Stop();
+    FinishFile(fileName, job, "being decrypted");
 }
 std::string TDecrypt::GetCompletedText() const { return LangConstant("Decryption_completed"); }
 std::string TDecrypt::GetDoneVerb() const { return LangConstant("decrypted"); }

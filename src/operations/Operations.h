@@ -55,6 +55,8 @@ protected:
     // a message too unless the user has just given the answer that skips it.
     void Skip(std::string reason, bool tell = true);
     void Stop() { lastResult_ = TItemResult::Stopped; }
+    // A message about an item that was done all the same.
+    void Tell(const std::string& text);
 
 private:
     TItemResult lastResult_ = TItemResult::Done;
@@ -67,6 +69,13 @@ public:
     TCryptoAlgorithm* CryptoAlgorithm = nullptr;  // borrowed from the registry
     ByteString PasswordBytes;
     bool DeleteSource = false;
+    // What this run has written; one run per operation object.
+    TRunOutputs Outputs;
+
+protected:
+    // After a completed file: its notice, then the source deleted when asked for, and only
+    // when it is still the file that was read, unchanged.
+    void FinishFile(const std::string& fileName, const TCryptFileJob& job, const char* verb);
 };
 
 class TEncrypt : public TCrypt {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/XxHash64.h"
 #include "platform/Stream.h"
 
 namespace vantrel {
@@ -19,6 +21,18 @@ public:
 
 private:
     int code_;
+};
+
+// Which file a name stood for, and the state of its contents: two looks that agree on all
+// of it saw the same file, unchanged in between (as far as the file system tells).
+struct TFileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0, changedNanoseconds = 0;  // status change: a rename, chmod, link
+    bool isLink = false;
+    bool SameFile(const TFileIdentity& other) const { return device == other.device && inode == other.inode; }
+    bool operator==(const TFileIdentity&) const = default;
 };
 
 enum class TFileMode {
@@ -53,6 +67,7 @@ public:
     // more than one name, and on some file systems names differ in letter case only.
     bool IsSameFileAs(const std::string& path) const;
     unsigned Permissions() const;  // the permission bits, as chmod takes them
+    TFileIdentity Identity() const;
 
 protected:
     TFileStream(std::string path, int fd, std::string shownPath)
@@ -93,20 +108,29 @@ public:
     std::int64_t Position() const override { return TFileStream::Position() + std::int64_t(pending_.size()); }
     std::int64_t Size() const override { return TFileStream::Size() + std::int64_t(pending_.size()); }
     // False only with KeepExisting when a file of the target's name exists; the output is
-    // then dropped.
-    bool Commit(TReplaceMode mode = TReplaceMode::Replace);
+    // then dropped. With verify, before anything is named, the output is flushed, dropped
+    // from the page cache and read back from the disk, and must give the digest of what was
+    // written; otherwise EFileError, and the output is dropped.
+    bool Commit(TReplaceMode mode = TReplaceMode::Replace, bool verify = false);
     const std::string& Target() const { return target_; }
     bool IsUnnamed() const { return Path().empty(); }
+    // The digest of every byte written so far.
+    std::uint64_t Digest() const;
+    // The file as named by Commit.
+    const TFileIdentity& CommittedIdentity() const { return committedIdentity_; }
 
 private:
     TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, int> temp);
     void Flush();
+    void VerifyOnDisk();
     bool NameUnnamed(TReplaceMode mode);
     bool NameNamed(TReplaceMode mode);
     std::string target_;
     unsigned permissionLimit_;
     std::vector<std::uint8_t> pending_;
     std::int64_t writtenBack_ = 0;  // bytes already handed to writeback
+    TXxHash64 digest_;              // of the bytes handed to the file
+    TFileIdentity committedIdentity_;
     bool committed_ = false;
 };
 
@@ -118,6 +142,12 @@ struct TDirEntry {
 };
 
 bool FileExists(const std::string& path);       // anything at the path, links not followed
+// What the path names, links not followed; nothing when it names nothing.
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
+enum class TDeleteResult { Deleted, Changed, Failed };
+// Removes the file at path only when it is still the file seen as `seen` (same file, same
+// size and times, not a link); Changed leaves it. Failed sets errno's text in `error`.
+TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& seen, std::string& error);
 bool DirectoryExists(const std::string& path);  // a directory, links followed
 bool IsRegularFile(const std::string& path);    // a regular file, links followed
 std::int64_t FileSizeOf(const std::string& path);  // -1 when it cannot be read

@@ -96,18 +96,31 @@ std::string TemporaryNameBeside(const std::string& target) {
 std::pair<std::string, int> CreateTemporaryBeside(const std::string& target) {
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
-        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) return {std::string(), fd};
         // Other errors (no such folder, no permission) come again from the named form.
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = TemporaryNameBeside(target);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return {temp, fd};
         if (errno != EEXIST) Fail("Cannot create file", target, errno);
     }
     Fail("Cannot create file", target, EEXIST);
+}
+
+TFileIdentity IdentityFromStat(const struct stat& st) {
+    TFileIdentity id;
+    id.device = std::uint64_t(st.st_dev);
+    id.inode = std::uint64_t(st.st_ino);
+    id.size = std::int64_t(st.st_size);
+    id.modifiedSeconds = std::int64_t(st.st_mtim.tv_sec);
+    id.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_nsec);
+    id.changedSeconds = std::int64_t(st.st_ctim.tv_sec);
+    id.changedNanoseconds = std::int64_t(st.st_ctim.tv_nsec);
+    id.isLink = S_ISLNK(st.st_mode);
+    return id;
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -218,6 +231,12 @@ unsigned TFileStream::Permissions() const {
     return unsigned(st.st_mode & 07777);
 }
 
+TFileIdentity TFileStream::Identity() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) Fail("Cannot read file", shownPath_, errno);
+    return IdentityFromStat(st);
+}
+
 void TFileStream::Sync() {
     if (::fdatasync(fd_) != 0) Fail("Cannot write file", shownPath_, errno);
 }
@@ -242,6 +261,7 @@ void TAtomicOutput::Write(const void* buffer, std::size_t count) {
 
 void TAtomicOutput::Flush() {
     if (pending_.empty()) return;
+    digest_.Update(pending_.data(), pending_.size());
     TFileStream::Write(pending_.data(), pending_.size());
     pending_.clear();
     const std::int64_t written = TFileStream::Position();
@@ -251,10 +271,40 @@ void TAtomicOutput::Flush() {
     }
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode) {
+std::uint64_t TAtomicOutput::Digest() const {
+    TXxHash64 all = digest_;
+    all.Update(pending_.data(), pending_.size());
+    return all.Digest();
+}
+
+// The output was flushed to the disk; its pages are clean now, so the system can drop them,
+// and reading it again reads what the disk holds rather than what was handed to it.
+void TAtomicOutput::VerifyOnDisk() {
+    const std::int64_t size = TFileStream::Position();
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    TXxHash64 read;
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(size, 1), kBlock)));
+    for (std::int64_t at = 0; at < size;) {
+        const ssize_t got = ::pread(fd_, block.data(), block.size(), off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Fail("Cannot read back file", target_, errno);
+        if (got == 0) break;
+        read.Update(block.data(), std::size_t(got));
+        at += got;
+    }
+    // The copy read is dropped too: nobody asked for it to stay in memory.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    if (std::int64_t(read.Length()) != size || read.Digest() != digest_.Digest())
+        throw EFileError("Cannot write file " + target_ + ": it did not read back from the disk as it was written",
+                         EIO);
+}
+
+bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     Flush();
     Sync();
+    if (verify) VerifyOnDisk();
     if (::fchmod(fd_, mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
+    committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (named) {
         committed_ = true;
@@ -317,6 +367,20 @@ bool TAtomicOutput::NameNamed(TReplaceMode mode) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityFromStat(st);
+}
+
+TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& seen, std::string& error) {
+    const auto now = IdentityOf(path);
+    if (!now || seen.isLink || !(*now == seen)) return TDeleteResult::Changed;
+    if (::unlink(path.c_str()) == 0) return TDeleteResult::Deleted;
+    error = std::strerror(errno);
+    return TDeleteResult::Failed;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -9,6 +9,9 @@
 #include <filesystem>
 
 #include "TestFolder.h"
+#include "crypto/ciphers/Blowfish.h"
+#include "encryption/CryptoAlgorithms.h"
+#include "platform/Stream.h"
 
 namespace vantrel {
 namespace {
@@ -175,14 +178,99 @@ TEST_F(CliTest, HideAndShowBehindTheMainPassword) {
 
 TEST_F(CliTest, AFullDiskIsAnErrorAndLeavesNoPartialOutput) {
     const std::string src = dir.Write("big.bin", std::string(3000000, 'q'));
-    dir.Write("big.bin.enc", "an older file");
     const auto r = Cli("encrypt --delete-source --password-file " + Quote(Password("pw")) + " " + Quote(src), 1000);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("Cannot write file " + src + ".enc"), std::string::npos) << r.output;
     EXPECT_EQ(dir.Read(src).size(), 3000000u) << "the source stays";
-    EXPECT_EQ(dir.Read("big.bin.enc"), "an older file");
+    EXPECT_FALSE(fs::exists(src + ".enc"));
     for (const auto& e : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << "no temporary file left";
+}
+
+// report-v1.enc is an older report.enc that the user renamed: both store "report".
+TEST_F(CliTest, TwoEncFilesOfOneNameNeverCostAVersion) {
+    const std::string pw = Password("pw");
+    dir.Write("d/report", "version 1\n");
+    ASSERT_EQ(Cli("encrypt --password-file " + Quote(pw) + " " + Quote(dir.File("d/report"))).status, 0);
+    fs::rename(dir.File("d/report.enc"), dir.File("d/report-v1.enc"));
+    dir.Write("d/report", "version 2\n");
+    ASSERT_EQ(Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d/report"))).status, 0);
+    const auto r = Cli("decrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(dir.File("d/report.enc") + " was not decrypted: " + dir.File("d/report") + ","),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("1 file was decrypted"), std::string::npos) << r.output;
+    EXPECT_EQ(dir.Read("d/report"), "version 1\n");
+    ASSERT_TRUE(fs::exists(dir.File("d/report.enc"))) << "version 2 is still there";
+    fs::rename(dir.File("d/report"), dir.File("report-1"));
+    EXPECT_EQ(Cli("decrypt --password-file " + Quote(pw) + " " + Quote(dir.File("d/report.enc"))).status, 0);
+    EXPECT_EQ(dir.Read("d/report"), "version 2\n");
+}
+
+TEST_F(CliTest, EncryptingNeverReplacesAnEncFileItDidNotWrite) {
+    dir.Write("d/notes", "last month\n");
+    ASSERT_EQ(Cli("encrypt --password-file " + Quote(Password("other")) + " " + Quote(dir.File("d/notes"))).status, 0);
+    const std::string old = dir.Read("d/notes.enc");
+    dir.Write("d/notes", "this month\n");
+    const auto r = Cli("encrypt --delete-source --password-file " + Quote(Password("pw")) + " " + Quote(dir.File("d")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(dir.File("d/notes") + " was not encrypted: " + dir.File("d/notes.enc") + " exists already"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(dir.Read("d/notes"), "this month\n");
+    // The old .enc file was a file of the folder like any other: encrypted once more, and
+    // only then deleted.
+    EXPECT_FALSE(fs::exists(dir.File("d/notes.enc")));
+    ASSERT_EQ(Cli("decrypt --delete-source --password-file " + Quote(Password("pw")) + " " +
+                  Quote(dir.File("d/notes.enc.enc"))).status, 0);
+    EXPECT_EQ(dir.Read("d/notes.enc"), old);
+    fs::remove(dir.File("d/notes"));
+    EXPECT_EQ(Cli("decrypt --password-file " + Quote(Password("other")) + " " + Quote(dir.File("d/notes.enc"))).status, 0);
+    EXPECT_EQ(dir.Read("d/notes"), "last month\n");
+}
+
+// Latin-1, a tab, U+200E, a line break, DEL: names that no .enc file may store.
+TEST_F(CliTest, NamesThatCannotComeBackAreNeverEncryptedAndOldEncFilesStillOpen) {
+    const std::string pw = Password("pw");
+    const std::string names[] = {"caf\xE9.txt", "a\tb", "lrm\xE2\x80\x8E", "line\nbreak", "del\x7F"};
+    for (const auto& name : names) dir.Write("d/" + name, "plain");
+    const auto r = Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("5 files skipped"), std::string::npos) << r.output;
+    for (const auto& name : names) {
+        EXPECT_EQ(dir.Read("d/" + name), "plain") << name;
+        EXPECT_FALSE(fs::exists(dir.File("d/" + name + ".enc"))) << name;
+    }
+
+    // An .enc file that an older version made of such a name opens, under a name that works.
+    TCryptoAlgorithm blowfish(std::make_unique<TVC_blowfish>(), ByteString::FromAscii("BFS"));
+    TMemoryStream in(std::vector<std::uint8_t>{'o', 'l', 'd'}), out;
+    blowfish.EncryptStream(in, out, "caf\xE9.txt", ByteString::FromAscii("pw"), nullptr, nullptr);
+    const std::string enc = dir.Write("e/caf\xE9.txt.enc", std::string(out.Data().begin(), out.Data().end()));
+    const auto d = Cli("decrypt --delete-source --password-file " + Quote(pw) + " " + Quote(enc));
+    EXPECT_EQ(d.status, 0) << d.output;
+    EXPECT_NE(d.output.find("it was decrypted as " + dir.File("e/caf_.txt")), std::string::npos) << d.output;
+    EXPECT_EQ(dir.Read("e/caf_.txt"), "old");
+    EXPECT_FALSE(fs::exists(enc));
+}
+
+TEST_F(CliTest, PrivateFilesStayPrivateAndLinksAreNeverTheDeletedSource) {
+    const std::string pw = Password("pw");
+    const std::string secret = dir.Write("secret.txt", "mine\n");
+    fs::permissions(secret, fs::perms(0600));
+    ASSERT_EQ(Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(secret)).status, 0);
+    EXPECT_EQ(fs::status(secret + ".enc").permissions(), fs::perms(0600));
+    ASSERT_EQ(Cli("decrypt --delete-source --password-file " + Quote(pw) + " " + Quote(secret + ".enc")).status, 0);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms(0600));
+
+    fs::create_symlink(secret, dir.File("link.txt"));
+    const auto r = Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("link.txt")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(dir.File("link.txt") + " is a link"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("0 file was encrypted"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.txt")));
+    EXPECT_EQ(dir.Read("secret.txt"), "mine\n");
 }
 
 TEST_F(CliTest, NoPasswordWithoutATerminalIsAFailureNotAGuess) {

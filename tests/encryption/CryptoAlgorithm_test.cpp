@@ -124,11 +124,20 @@ protected:
     TCryptoAlgorithm algo = MakeBlowfish();
 };
 
+// An .enc file holding `stored` as its name, written as `encName` in the test folder.
+std::string CraftEnc(TCryptoAlgorithm& algo, test::TestFolder& dir, const std::string& encName,
+                     const std::string& stored, const std::string& body) {
+    TMemoryStream in(Bytes(body.begin(), body.end())), out;
+    algo.EncryptStream(in, out, stored, kPassword, nullptr, nullptr);
+    return dir.Write(encName, std::string(out.Data().begin(), out.Data().end()));
+}
+
 TEST_F(EncFiles, RoundTripsUnderTheStoredNameInTheEncFilesFolder) {
     const std::string content(12345, 'x');
     const std::string src = Make("Grüße 1.txt", content);
     ASSERT_EQ(algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     const std::string first = dir.Read(src + ".enc");
+    fs::remove(src + ".enc");
     ASSERT_EQ(algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     EXPECT_EQ(dir.Read(src + ".enc"), first) << "no random element";
 
@@ -166,12 +175,10 @@ TEST_F(EncFiles, AWrongPasswordIsAskedAgainAndGivingUpLeavesNothing) {
 
 TEST_F(EncFiles, CancelLeavesNoOutputAndAnExistingFileUntouched) {
     const std::string src = Make("big.bin", std::string(100000, 'b'));
-    Make("big.bin.enc", "an older file of that name");
     int chunks = 0;
     EXPECT_EQ(algo.EncryptFile(src, kPassword, [&] { return ++chunks > 50; }, nullptr, nullptr),
               TCryptoResult::Cancelled);
-    EXPECT_EQ(dir.Read("big.bin.enc"), "an older file of that name");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"big.bin", "big.bin.enc"})) << "no temporary file left";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"big.bin"})) << "no temporary file left";
 
     algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr);
     fs::remove(src);
@@ -182,42 +189,68 @@ TEST_F(EncFiles, CancelLeavesNoOutputAndAnExistingFileUntouched) {
     EXPECT_EQ(dir.Read("big.bin"), "kept");
 }
 
-TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRefused) {
-    const std::string names[] = {
-        "../evil.txt", "sub/x", "..", ".", "line\nbreak", "back\\slash",
-        "next\xC2\x85line",          // U+0085, a C1 control
-        "photo\xE2\x80\xAEgpj.exe",   // U+202E shows it as "photoexe.jpg"
-        "iso\xE2\x81\xA6late",        // U+2066
-        "bad\xFF\xFEutf8",             // not UTF-8 at all
-        "over\xC0\xAFlong",           // "/" in an overlong form
-        "sur\xED\xA0\x80rogate",      // a UTF-16 surrogate
+// Every such name, and the .enc file's own name, decide the name the data comes back under;
+// it always comes back, inside the .enc file's folder, with a notice naming both.
+TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
+    struct Case {
+        std::string stored, encName, restored;
     };
-    for (const std::string& name : names) {
-        TMemoryStream in(Bytes(10, 1)), out;
-        algo.EncryptStream(in, out, name, kPassword, nullptr, nullptr);
-        const std::string enc = Make("crafted.enc", std::string(out.Data().begin(), out.Data().end()));
-        try {
-            algo.DecryptFile(enc, kPassword, nullptr, nullptr, nullptr);
-            ADD_FAILURE() << name;
-        } catch (const EUnsafeStoredName& e) {
-            EXPECT_NE(std::string(e.what()).find(enc), std::string::npos);
-        }
+    const Case cases[] = {
+        {"../evil.txt", "crafted.enc", "crafted"},
+        {"sub/x", "crafted.enc", "crafted"},
+        {"..", "crafted.enc", "crafted"},
+        {".", "crafted.enc", "crafted"},
+        {"line\nbreak", "crafted.enc", "crafted"},
+        {"back\\slash", "crafted.enc", "crafted"},
+        {"next\xC2\x85line", "crafted.enc", "crafted"},         // U+0085, a C1 control
+        {"photo\xE2\x80\xAEgpj.exe", "crafted.enc", "crafted"},  // U+202E shows it as "photoexe.jpg"
+        {"iso\xE2\x81\xA6late", "crafted.enc", "crafted"},       // U+2066
+        {"bad\xFF\xFEutf8", "crafted.enc", "crafted"},            // not UTF-8 at all
+        {"over\xC0\xAFlong", "crafted.enc", "crafted"},          // "/" in an overlong form
+        {"sur\xED\xA0\x80rogate", "crafted.enc", "crafted"},     // a UTF-16 surrogate
+        {"caf\xE9.txt", "caf\xE9.txt.enc", "caf_.txt"},           // Latin-1: its own name will not do either
+        {"tab\there", "renamed", "tab_here"},                     // no ".enc" to take off
+        {"../evil.txt", ".enc", ".._evil.txt"},
+        {"..", "x.bin", "___"},
+    };
+    for (const auto& c : cases) {
+        const std::string enc = CraftEnc(algo, dir, c.encName, c.stored, "body");
+        TCryptFileJob job;
+        EXPECT_EQ(algo.DecryptFile(enc, kPassword, nullptr, nullptr, nullptr, &job), TCryptoResult::Completed)
+            << c.stored;
+        EXPECT_EQ(dir.Read(c.restored), "body") << c.stored;
+        EXPECT_EQ(job.output, dir.File(c.restored));
+        EXPECT_NE(job.notice.find(enc), std::string::npos) << job.notice;
+        EXPECT_NE(job.notice.find(dir.File(c.restored)), std::string::npos) << job.notice;
         EXPECT_FALSE(fs::exists(dir.File("../evil.txt")));
-        EXPECT_EQ(Names(), std::vector<std::string>{"crafted.enc"}) << name;
+        EXPECT_TRUE(IsSafeStoredName(SanitizedStoredName(c.stored))) << c.stored;
+        fs::remove(enc);
+        fs::remove(dir.File(c.restored));
+        EXPECT_EQ(Names(), std::vector<std::string>{}) << c.stored;
+    }
+}
+
+// What decryption would refuse as a stored name, encryption refuses before anything is
+// written, so no .enc file is ever made whose name cannot come back.
+TEST_F(EncFiles, EncryptionRefusesANameThatDecryptionCouldNotRestore) {
+    for (const std::string name : {"caf\xE9.txt", "tab\there", "lrm\xE2\x80\x8E.txt", "line\nbreak", "del\x7F"}) {
+        const std::string src = Make(name, "plain");
+        TCryptFileJob job;
+        job.deleteSource = true;
+        try {
+            algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr, &job);
+            ADD_FAILURE() << name;
+        } catch (const ERefusedFile& e) {
+            EXPECT_NE(std::string(e.what()).find(src), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{name});
+        fs::remove(src);
     }
 }
 
 TEST(StoredNames, OrdinaryNamesInAnyScriptAreSafe) {
     for (const char* name : {"a.txt", ".bashrc", "Grüße.txt", "отчёт 2026.doc", "写真.jpg", "emoji 😀.png", "a..b"})
         EXPECT_TRUE(IsSafeStoredName(name)) << name;
-}
-
-// An .enc file holding `stored` as its name, written as `encName` in the test folder.
-std::string CraftEnc(TCryptoAlgorithm& algo, test::TestFolder& dir, const std::string& encName,
-                     const std::string& stored, const std::string& body) {
-    TMemoryStream in(Bytes(body.begin(), body.end())), out;
-    algo.EncryptStream(in, out, stored, kPassword, nullptr, nullptr);
-    return dir.Write(encName, std::string(out.Data().begin(), out.Data().end()));
 }
 
 TEST_F(EncFiles, DecryptingNeverReplacesTheEncFileItselfNorAnUnrelatedFile) {
@@ -247,12 +280,97 @@ TEST_F(EncFiles, DecryptingNeverReplacesTheEncFileItselfNorAnUnrelatedFile) {
     EXPECT_EQ(dir.Read(precious), "precious");
     EXPECT_EQ(Names(), (std::vector<std::string>{"photo.jpg.enc", "precious.txt", "x.enc"})) << "nothing left over";
 
-    // The ordinary round trip still replaces an older file of its own name.
+    // The ordinary round trip replaces a file of its own name that holds the same, and
+    // refuses one that differs: replacing it would leave no copy of it.
     Make("a.txt", "new");
     algo.EncryptFile(dir.File("a.txt"), kPassword, nullptr, nullptr, nullptr);
-    Make("a.txt", "old");
     EXPECT_EQ(algo.DecryptFile(dir.File("a.txt.enc"), kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     EXPECT_EQ(dir.Read("a.txt"), "new");
+    Make("a.txt", "old");
+    try {
+        algo.DecryptFile(dir.File("a.txt.enc"), kPassword, nullptr, nullptr, nullptr);
+        ADD_FAILURE() << "replaced a file that differs";
+    } catch (const ETargetExists& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("a.txt.enc")), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(dir.File("a.txt") + " "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+}
+
+// report-v1.enc is an older report.enc renamed by the user: both store "report". One run
+// writes "report" from the first and must not replace it with the second.
+TEST_F(EncFiles, ARunNeverReplacesAFileItWroteItself) {
+    const std::string report = Make("report", "version 1");
+    algo.EncryptFile(report, kPassword, nullptr, nullptr, nullptr);
+    fs::rename(dir.File("report.enc"), dir.File("report-v1.enc"));
+    Make("report", "version 2");
+    algo.EncryptFile(report, kPassword, nullptr, nullptr, nullptr);
+    fs::remove(report);
+
+    TRunOutputs run;
+    TCryptFileJob first{&run};
+    ASSERT_EQ(algo.DecryptFile(dir.File("report-v1.enc"), kPassword, nullptr, nullptr, nullptr, &first),
+              TCryptoResult::Completed);
+    TCryptFileJob second{&run};
+    try {
+        algo.DecryptFile(dir.File("report.enc"), kPassword, nullptr, nullptr, nullptr, &second);
+        ADD_FAILURE() << "replaced the run's own output";
+    } catch (const ETargetExists& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("report.enc")), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(report + ","), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.Read("report"), "version 1");
+    EXPECT_TRUE(run.Contains(report));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"report", "report-v1.enc", "report.enc"}));
+
+    // Encrypting never takes in what the run wrote, and never replaces an .enc file.
+    TCryptFileJob again{&run};
+    EXPECT_THROW(algo.EncryptFile(report, kPassword, nullptr, nullptr, nullptr, &again), ERefusedFile);
+    const std::string notes = Make("notes", "this month");
+    const std::string old = Make("notes.enc", "last month's, under another password");
+    try {
+        algo.EncryptFile(notes, kPassword, nullptr, nullptr, nullptr);
+        ADD_FAILURE() << "replaced an existing .enc file";
+    } catch (const ETargetExists& e) {
+        EXPECT_NE(std::string(e.what()).find(old + " exists"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.Read("notes.enc"), "last month's, under another password");
+}
+
+TEST_F(EncFiles, TheEncFileIsNeverMoreOpenThanItsSource) {
+    struct Case {
+        fs::perms source;
+        mode_t umask;
+        fs::perms expected;
+    };
+    using P = fs::perms;
+    const Case cases[] = {{P(0600), 022, P(0600)}, {P(0640), 022, P(0640)}, {P(0666), 022, P(0644)}, {P(0644), 077, P(0600)}};
+    const std::string src = Make("s.txt", "secret");
+    for (const auto& c : cases) {
+        fs::permissions(src, c.source);
+        const mode_t old = ::umask(c.umask);
+        EXPECT_EQ(algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
+        ::umask(old);
+        EXPECT_EQ(fs::status(src + ".enc").permissions(), c.expected) << std::oct << int(c.source);
+        fs::remove(src + ".enc");
+    }
+}
+
+// Deleting a link would delete the name and leave the file it points to, readable.
+TEST_F(EncFiles, ALinkIsRefusedWhenItsSourceIsToBeDeleted) {
+    const std::string target = Make("plain.txt", "readable");
+    fs::create_symlink(target, dir.File("link.txt"));
+    TCryptFileJob job;
+    job.deleteSource = true;
+    try {
+        algo.EncryptFile(dir.File("link.txt"), kPassword, nullptr, nullptr, nullptr, &job);
+        ADD_FAILURE() << "encrypted a link for deletion";
+    } catch (const ERefusedFile& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("link.txt") + " is a link"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.txt", "plain.txt"}));
+    EXPECT_EQ(algo.EncryptFile(dir.File("link.txt"), kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed)
+        << "kept sources are read through a link, as a copy would";
 }
 
 TEST_F(EncFiles, DecryptedFilesAreNeverMoreOpenThanTheEncFile) {
@@ -299,6 +417,7 @@ TEST_F(EncFiles, AFileTaggedAllIsDecryptedOnceByTheEntryItsKeyOpens) {
                       .DecryptFile(dir.File("t.txt.enc"), ByteString::FromAscii("wrong"), nullptr, nullptr, query),
                   TCryptoResult::GivenUp);
         EXPECT_EQ(asked, 1) << "asked once, not once per entry";
+        fs::remove(dir.File("t.txt.enc"));
     }
     DoneCryptoAlgorithms();
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "TestFolder.h"
 #include "platform/Files.h"
@@ -101,6 +103,79 @@ TEST(Files, KeepExistingNeverReplacesAFile) {
     EXPECT_FALSE(out.Commit(TReplaceMode::KeepExisting));
     EXPECT_EQ(dir.Read("t"), "theirs");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
+}
+
+// Stands for a disk that does not give back what it was handed: a byte of the file changed
+// behind the output's back, after its digest was taken.
+struct GarblingOutput : TAtomicOutput {
+    using TAtomicOutput::TAtomicOutput;
+    void GarbleFirstByte() { ASSERT_EQ(::pwrite(fd_, "#", 1, 0), 1); }
+};
+
+TEST(Files, AVerifiedCommitNamesOnlyWhatReadsBackAsWritten) {
+    test::TestFolder dir;
+    const std::string content = Pattern(3 * 1024 * 1024 + 5);
+    for (const bool garble : {false, true}) {
+        GarblingOutput out(dir.File("t"));
+        out.Write(content.data(), content.size() - 5);  // whole blocks reach the file
+        if (garble) out.GarbleFirstByte();
+        out.Write(content.data() + content.size() - 5, 5);
+        EXPECT_EQ(out.Digest(), XxHash64(content.data(), content.size()));
+        if (!garble) {
+            EXPECT_TRUE(out.Commit(TReplaceMode::Replace, true));
+            EXPECT_EQ(dir.Read("t"), content);
+            const auto id = IdentityOf(dir.File("t"));
+            ASSERT_TRUE(id);
+            EXPECT_TRUE(id->SameFile(out.CommittedIdentity()));
+            continue;
+        }
+        try {
+            out.Commit(TReplaceMode::Replace, true);
+            ADD_FAILURE() << "a garbled output was named";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.File("t")), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(dir.Read("t"), content) << "the good file stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Files, DeleteIfUnchangedLeavesAFileThatChangedOrWasSwapped) {
+    test::TestFolder dir;
+    const std::string f = dir.Write("f", "one");
+    auto seen = [&] {
+        TFileStream in(f, TFileMode::Read);
+        return in.Identity();
+    };
+    std::string error;
+    // Grown, rewritten to the same size, replaced by another file, replaced by a link.
+    const std::function<void()> changes[] = {
+        [&] { std::ofstream(f, std::ios::app) << "more"; },
+        [&] {
+            ::usleep(20000);
+            std::ofstream(f, std::ios::in | std::ios::out) << "owt";
+        },
+        [&] {
+            dir.Write("other", "one");
+            fs::rename(dir.File("other"), f);
+        },
+        [&] {
+            dir.Write("target", "one");
+            fs::remove(f);
+            fs::create_symlink(dir.File("target"), f);
+        },
+    };
+    for (const auto& change : changes) {
+        dir.Write("f", "one");
+        const TFileIdentity before = seen();
+        change();
+        EXPECT_EQ(DeleteIfUnchanged(f, before, error), TDeleteResult::Changed);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(f)));
+        fs::remove(f);
+    }
+    dir.Write("f", "one");
+    EXPECT_EQ(DeleteIfUnchanged(f, seen(), error), TDeleteResult::Deleted);
+    EXPECT_FALSE(fs::exists(f));
 }
 
 TEST(Files, PathsJoinWithoutDoubledSeparators) {
