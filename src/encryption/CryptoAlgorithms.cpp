@@ -105,7 +105,7 @@ void RefuseOwnOutput(const TRunOutputs& run, const TFileIdentity& source, const 
     if (run.Contains(target))
         throw ETargetExists(fileName + " was not encrypted again: " + target + " was written from it in this run.");
     throw ETargetExists(fileName + " was not encrypted: " + target +
-                        " exists already, and encrypting would replace it; both were left alone.");
+                        " exists already, and encrypting would replace it; it was left alone.");
 }
 
 // Whether the file at path holds exactly `size` bytes with this digest.
