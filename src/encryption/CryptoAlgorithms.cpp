@@ -85,8 +85,8 @@ bool IsDeceptive(char32_t c) {
 ByteString Utf8Bytes(const std::string& text) { return ByteString(text.begin(), text.end()); }
 
 [[noreturn]] void RefuseExisting(const std::string& fileName, const std::string& target) {
-    throw ETargetExists(fileName + " was not decrypted: the name stored in it is taken by " + target +
-                        ", which was left alone.");
+    throw ETargetExists(fileName + " was not decrypted: it would be decrypted as " + target +
+                        ", which exists and was left alone.");
 }
 
 // Deleting a link deletes the name only: the file it points to would stay readable.
@@ -166,8 +166,9 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
     if (FileExists(target)) RefuseExistingEnc(j.run, fileName, target);
     TAtomicOutput out(target, in.Permissions());
     if (!passes(in, out)) return TCryptoResult::Cancelled;
+    out.Complete(j.job.deleteSource);
     std::lock_guard naming(j.run.NamingLock());
-    if (!out.Commit(TReplaceMode::KeepExisting, j.job.deleteSource)) RefuseExistingEnc(j.run, fileName, target);
+    if (!out.Commit(TReplaceMode::KeepExisting)) RefuseExistingEnc(j.run, fileName, target);
     j.run.Add(out.CommittedIdentity());
     j.job.output = target;
     return TCryptoResult::Completed;
@@ -327,10 +328,11 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
         ProcessInChunks(in, out, in.Position(), cancel, progress,
                         [&c](TStream& i, TStream& o, std::uint32_t n) { return c.DecryptStreamPart(i, o, n); });
     if (!completed) return TCryptoResult::Cancelled;
+    out.Complete(j.job.deleteSource);
     std::lock_guard naming(j.run.NamingLock());
     const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
     // Another program may have created the file meanwhile; it is kept then too.
-    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting, j.job.deleteSource))
+    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting))
         RefuseExisting(fileName, target);
     j.run.Add(out.CommittedIdentity());
     j.job.output = target;

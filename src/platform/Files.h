@@ -107,16 +107,19 @@ public:
     void Write(const void* buffer, std::size_t count) override;
     std::int64_t Position() const override { return TFileStream::Position() + std::int64_t(pending_.size()); }
     std::int64_t Size() const override { return TFileStream::Size() + std::int64_t(pending_.size()); }
+    // The last byte was written: flush the output to the disk. With verify, then drop it
+    // from the page cache and read it back from the disk; it must give the digest of what
+    // was written, else EFileError (and the output is dropped). Commit does this when it was
+    // not done; done apart, the read-back needs no lock a caller holds for the naming.
+    void Complete(bool verify);
     // False only with KeepExisting when a file of the target's name exists; the output is
-    // then dropped. With verify, before anything is named, the output is flushed, dropped
-    // from the page cache and read back from the disk, and must give the digest of what was
-    // written; otherwise EFileError, and the output is dropped.
+    // then dropped.
     bool Commit(TReplaceMode mode = TReplaceMode::Replace, bool verify = false);
     const std::string& Target() const { return target_; }
     bool IsUnnamed() const { return Path().empty(); }
     // The digest of every byte written so far.
     std::uint64_t Digest() const;
-    // The file as named by Commit.
+    // Which file Commit named: its device and inode (its times change with the naming).
     const TFileIdentity& CommittedIdentity() const { return committedIdentity_; }
 
 private:
@@ -131,6 +134,7 @@ private:
     std::int64_t writtenBack_ = 0;  // bytes already handed to writeback
     TXxHash64 digest_;              // of the bytes handed to the file
     TFileIdentity committedIdentity_;
+    bool completed_ = false;
     bool committed_ = false;
 };
 

@@ -299,10 +299,15 @@ void TAtomicOutput::VerifyOnDisk() {
                          EIO);
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+void TAtomicOutput::Complete(bool verify) {
     Flush();
     Sync();
     if (verify) VerifyOnDisk();
+    completed_ = true;
+}
+
+bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+    if (!completed_) Complete(verify);
     if (::fchmod(fd_, mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
