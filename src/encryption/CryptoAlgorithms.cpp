@@ -5,13 +5,13 @@
 
 #include "app/AppFolders.h"
 #include "base/Bytes.h"
+#include "base/XxHash64.h"
 #include "crypto/Sha1.h"
 #include "crypto/ciphers/CipherList.h"
 #include "encryption/CRC32Calc.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
-#include "base/XxHash64.h"
 
 namespace vantrel {
 

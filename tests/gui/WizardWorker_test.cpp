@@ -20,6 +20,7 @@
 #include "hide/HiddenConfig.h"
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
+#include "platform/Files.h"
 #include "ui/MainPassFormUnit.h"
 #include "ui/OperationPassFormUnit.h"
 #include "wizard/EncryptPath.h"
@@ -368,6 +369,7 @@ private slots:
         WriteWhole(dir + "p.txt", "pass count");
         TWizardBench bench(drive);
         for (const auto& [position, expected] : {std::pair{AllAtOnce(), 18}, std::pair{0, 1}, std::pair{AllAtOnce(), 18}}) {
+            DeleteFile(dir + "p.txt.enc");  // an existing .enc file is never replaced
             ChooseAndGo(bench, 0, dir + "p.txt");
             bench.Get<QCheckBox>("EncryptDeleteAfterCheckBox")->setChecked(false);
             bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(position);
