@@ -11,6 +11,7 @@
 
 #include "base/SecureMemory.h"
 #include "operations/OperationHost.h"
+#include "platform/Files.h"
 
 namespace vantrel {
 
@@ -94,7 +95,7 @@ public:
 private:
     void CollectNode(const TTreeNodeSnapshot& node);
     void CollectFolderFiles(std::string dir);
-    void Append(std::string path);
+    void Append(std::string path, int folder = -1);
     void ProcessEntry(const std::string& path);
     void SkipEntry(const std::string& path, std::string reason);
     void EndRun(TRunOutcome outcome);
@@ -107,6 +108,10 @@ private:
     IOperationHost& host_;
 
     std::vector<std::string> Files_;
+    // For each entry of Files_, the walk's folder it was listed in, or -1 for a path named
+    // by the user (the command line, a file ticked in the tree).
+    std::vector<int> listedIn_;
+    TFolderWalk walk_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> released_{false};
     std::atomic<TRunOutcome> outcome_{TRunOutcome::Running};
