@@ -147,6 +147,24 @@ TEST_F(CliTest, ShredOverwritesAndRemovesEveryFileUnderAFolder) {
     EXPECT_NE(list.output.find("10\tTGUTMANN\tGuttman algorithm\t"), std::string::npos) << list.output;
 }
 
+// A link, met in a folder or named, is not shredded, not counted as shredded, and said so.
+TEST_F(CliTest, ShreddingLeavesLinksAndWhatTheyPointToAndSaysSo) {
+    dir.Write("s/a", "a");
+    dir.Write("outside/secret", "keep me");
+    fs::create_symlink(dir.File("outside/secret"), dir.File("s/link"));
+    fs::create_symlink(dir.File("outside/secret"), dir.File("named"));
+    const auto r = Cli("shred " + Quote(dir.File("s")) + " " + Quote(dir.File("named")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("1 file was shredded"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(dir.File("s/link") + " is a link"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(dir.File("named") + " is a link"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 files skipped"), std::string::npos) << r.output;
+    EXPECT_EQ(dir.Read("outside/secret"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir.File("s/link")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("named")));
+    EXPECT_FALSE(fs::exists(dir.File("s/a")));
+}
+
 TEST_F(CliTest, HideAndShowBehindTheMainPassword) {
     dir.Write("h/f", "x");
     fs::create_directories(dir.File("h/folder"));
