@@ -18,6 +18,10 @@ namespace vantrel {
 
 namespace {
 
+#ifndef O_PATH
+#define O_PATH O_RDONLY  // needs read permission on the folders, not only the way there
+#endif
+
 // Reads ahead and gathered writes go in blocks of this size.
 constexpr std::size_t kBlock = 1 << 20;
 
@@ -236,7 +240,7 @@ void TFileStream::StartWriteback(std::int64_t from, std::int64_t count) {
 
 bool TFileStream::IsSameFileAs(const std::string& path) const {
     struct stat mine {}, other {};
-    return ::fstat(fd_, &mine) == 0 && ::lstat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+    return ::fstat(fd_, &mine) == 0 && StatPath(path, other, false) == 0 && mine.st_dev == other.st_dev &&
            mine.st_ino == other.st_ino;
 }
 
