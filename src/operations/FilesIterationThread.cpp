@@ -158,7 +158,7 @@ void TFilesIterationThread::Collect() {
         if (Mode_ == TSelectionMode::WholeItems && root.state == 1)
             Append(root.text);
         else
-            CollectNode(root);
+            CollectNode(root, -1);
     }
     std::int64_t total = 1;
     for (const auto& f : Files_) {
@@ -170,18 +170,42 @@ void TFilesIterationThread::Collect() {
     progress_.fileCount = int(Files_.size());
 }
 
-void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node) {
+// A ticked node whose parent is partly ticked is the user's own choice, taken by its path
+// as the user named it. Below a ticked folder every node is part of that choice and is
+// reached from the folder without following a link, as the folder walk does; `folder` is
+// the walk's number of that ticked folder, or -1.
+void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node, int folder) {
     if (node.text == kPlaceholderNodeText || IsCancelled()) return;
     if (node.state == 1) {
-        if (node.imageIndex >= 8 || Mode_ == TSelectionMode::WholeItems)
+        const bool unexpanded = node.children.size() == 1 && node.children[0].text == kPlaceholderNodeText;
+        if (Mode_ == TSelectionMode::WholeItems) {
             Append(node.path);
-        else if (node.children.size() == 1 && node.children[0].text == kPlaceholderNodeText)
-            CollectFolderFiles(WithTrailingSeparator(node.path));
-        else
-            for (const auto& child : node.children) CollectNode(child);
+        } else if (node.imageIndex >= 8) {
+            if (folder < 0)
+                Append(node.path);
+            else
+                walk_.FileBelow(folder, BareName(node.path), WalkVisitor());
+        } else {
+            const int self = folder < 0 ? walk_.Chosen(node.path, WalkVisitor())
+                                        : walk_.Below(folder, BareName(WithoutTrailingSeparators(node.path)),
+                                                      WalkVisitor());
+            if (self < 0) return;
+            if (unexpanded)
+                walk_.WalkFrom(self, WalkVisitor());
+            else
+                for (const auto& child : node.children) CollectNode(child, self);
+        }
     } else if (node.state == 2) {
-        for (const auto& child : node.children) CollectNode(child);
+        for (const auto& child : node.children) CollectNode(child, -1);
     }
+}
+
+TFolderWalk::TVisitor TFilesIterationThread::WalkVisitor() {
+    TFolderWalk::TVisitor visitor;
+    visitor.cancel = [this] { return IsCancelled(); };
+    visitor.file = [this](std::string path, int folder) { Append(std::move(path), folder); };
+    visitor.skip = [this](std::string path, std::string reason) { SkipEntry(path, std::move(reason)); };
+    return visitor;
 }
 
 // Depth-first: a subfolder's files are listed where the subfolder is met. No link is
@@ -190,11 +214,7 @@ void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node) {
 // silence.
 void TFilesIterationThread::CollectFolderFiles(std::string dir) {
     if (IsCancelled()) return;
-    TFolderWalk::TVisitor visitor;
-    visitor.cancel = [this] { return IsCancelled(); };
-    visitor.file = [this](std::string path, int folder) { Append(std::move(path), folder); };
-    visitor.skip = [this](std::string path, std::string reason) { SkipEntry(path, std::move(reason)); };
-    walk_.Walk(dir, visitor);
+    walk_.Walk(dir, WalkVisitor());
 }
 
 void TFilesIterationThread::Append(std::string path, int folder) {

@@ -93,7 +93,8 @@ public:
     void Collect();
 
 private:
-    void CollectNode(const TTreeNodeSnapshot& node);
+    void CollectNode(const TTreeNodeSnapshot& node, int folder);
+    TFolderWalk::TVisitor WalkVisitor();
     void CollectFolderFiles(std::string dir);
     void Append(std::string path, int folder = -1);
     void ProcessEntry(const std::string& path);

@@ -153,13 +153,25 @@ public:
     // pipes, sockets and devices are no files to protect and are passed over.
     void Walk(const std::string& root, const TVisitor& visitor);
 
+    // The same a step at a time, for a selection that names some of what lies below a chosen
+    // folder (an expanded folder of the files tree). Chosen records a folder the user named
+    // and Below one inside a recorded folder, reached without following a link; both give its
+    // number, or -1 after telling skip why not. WalkFrom lists everything below a recorded
+    // folder as Walk does; FileBelow lists one named file of it, unless it is a link.
+    int Chosen(const std::string& folder, const TVisitor& visitor);
+    int Below(int folder, const std::string& name, const TVisitor& visitor);
+    void WalkFrom(int folder, const TVisitor& visitor);
+    void FileBelow(int folder, const std::string& name, const TVisitor& visitor);
+
 private:
     friend class TListedFileScope;
     struct TFolder {
         int parent;        // -1 for a chosen folder
         std::string name;  // its name in the parent; a chosen folder's path
+        std::string path;  // with its trailing separator
         std::uint64_t device, inode;
     };
+    int Record(int parent, std::string name, std::string path, int fd);
     void List(int fd, int index, const std::string& path, const TVisitor& visitor);
     // A descriptor of the listed folder, reopened from its chosen folder one name at a time
     // without following links; -1 with errno set (ESTALE: it is another folder now).

@@ -416,6 +416,11 @@ std::string Unlistable(const std::string& folder, int code) {
 // Longer paths cannot be named to the system; what lies there is out of the run's reach.
 bool TooDeep(const std::string& path) { return path.size() >= PATH_MAX; }
 
+std::string LinkReason(const std::string& path) {
+    return path + " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
+                  "was touched.";
+}
+
 std::string TooDeepReason(const std::string& path) {
     return path + " lies deeper than the system's path limit (" + std::to_string(PATH_MAX) +
            " bytes); it was left alone.";
@@ -427,14 +432,75 @@ TFolderWalk::~TFolderWalk() {
     if (openFd_ >= 0) ::close(openFd_);
 }
 
+int TFolderWalk::Record(int parent, std::string name, std::string path, int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    folders_.push_back({parent, std::move(name), std::move(path), std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
+    return int(folders_.size() - 1);
+}
+
 void TFolderWalk::Walk(const std::string& root, const TVisitor& visitor) {
     const std::string path = root.empty() || root.back() != kPathSeparator ? root + kPathSeparator : root;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return visitor.skip(path, Unlistable(path, errno));
+    List(fd, Record(-1, path, path, fd), path, visitor);
+}
+
+int TFolderWalk::Chosen(const std::string& folder, const TVisitor& visitor) {
+    const std::string path = folder.empty() || folder.back() != kPathSeparator ? folder + kPathSeparator : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
+    const int index = Record(-1, path, path, fd);
+    ::close(fd);
+    return index;
+}
+
+int TFolderWalk::Below(int folder, const std::string& name, const TVisitor& visitor) {
+    const std::string path = folders_[std::size_t(folder)].path + name + kPathSeparator;
+    if (TooDeep(path)) {
+        visitor.skip(path, TooDeepReason(path));
+        return -1;
+    }
+    const int parent = OpenFolder(folder);
+    if (parent < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
     struct stat st {};
-    ::fstat(fd, &st);
-    folders_.push_back({-1, path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
-    List(fd, int(folders_.size() - 1), path, visitor);
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        visitor.skip(path.substr(0, path.size() - 1), LinkReason(path.substr(0, path.size() - 1)));
+        return -1;
+    }
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
+    const int index = Record(folder, name, path, fd);
+    ::close(fd);
+    return index;
+}
+
+void TFolderWalk::WalkFrom(int folder, const TVisitor& visitor) {
+    const std::string& path = folders_[std::size_t(folder)].path;
+    const int at = OpenFolder(folder);
+    const int fd = at < 0 ? -1 : ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return visitor.skip(path, Unlistable(path, errno));
+    List(fd, folder, path, visitor);
+}
+
+void TFolderWalk::FileBelow(int folder, const std::string& name, const TVisitor& visitor) {
+    std::string path = folders_[std::size_t(folder)].path + name;
+    const int parent = OpenFolder(folder);
+    struct stat st {};
+    if (parent >= 0 && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        return visitor.skip(path, LinkReason(path));
+    // Anything else goes on as listed; opening it says what it is.
+    if (TooDeep(path)) return visitor.skip(path, TooDeepReason(path));
+    visitor.file(std::move(path), folder);
 }
 
 // Every folder is opened from its parent's descriptor without following a link, and its
@@ -464,8 +530,7 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
         }
         if (type == DT_LNK) {
-            visitor.skip(full, full + " is a link; links inside a chosen folder are not followed, so neither it nor "
-                                      "what it points to was touched.");
+            visitor.skip(full, LinkReason(full));
         } else if (type == DT_REG) {
             if (TooDeep(full))
                 visitor.skip(full, TooDeepReason(full));
@@ -482,10 +547,7 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
                 visitor.skip(full, Unlistable(full, errno));
                 continue;
             }
-            struct stat st {};
-            ::fstat(child, &st);
-            folders_.push_back({index, name, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
-            List(child, int(folders_.size() - 1), full, visitor);
+            List(child, Record(index, name, full, child), full, visitor);
         }
         // Pipes, sockets and devices hold nothing of their own to protect; a pipe would hold
         // an open for ever.

@@ -116,6 +116,18 @@ TEST_F(Worker, LinksInAFolderAreSkippedWithTheirReasonAndNothingBehindThemIsTouc
     fs::create_symlink(dir.File("outside/secret"), dir.File("top/g"));
     const std::vector<std::string> links = {dir.File("top/g"), dir.File("top/loop"), dir.File("top/outdir")};
     EXPECT_EQ(Collected(TSelectionMode::FilesOnly, {dir.File("top")}), std::vector<std::string>{dir.File("top/f")});
+    // The same folder ticked and expanded in the tree: its link nodes are part of the choice.
+    const TTreeNodeSnapshot placeholder{kPlaceholderNodeText, "", 1, 0, {}};
+    auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
+        return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
+    };
+    const TTreeNodeSnapshot tree = node("top", 0,
+                                        {node("top/f", 8), node("top/g", 8), node("top/loop", 0, {placeholder}),
+                                         node("top/outdir", 0, {placeholder})});
+    seen.clear();
+    auto collected = Run(std::make_unique<RecordingOperation>(seen), TSelectionMode::FilesOnly, {}, {tree});
+    EXPECT_EQ(seen, std::vector<std::string>{dir.File("top/f")});
+    EXPECT_EQ(PathsOf(collected->SkippedFiles()), links);
 
     InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
     auto op = std::make_unique<TShred>();
@@ -238,9 +250,14 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
         {"link", [&] { fs::rename(z, d + "/moved"); fs::create_directory_symlink(victim, z); }},
         {"folder", [&] { fs::rename(z, d + "/moved"); fs::rename(victim, z); }},
     };
+    // d ticked in the files tree, expanded, with z expanded below it.
+    auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
+        return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
+    };
+    const TTreeNodeSnapshot tree = node("d", 0, {node("d/a", 8), node("d/z", 0, {node("d/z/secret", 8)})});
     for (const auto& [kind, swapIt] : swaps) {
-        for (bool shred : {true, false}) {
-            SCOPED_TRACE(std::string(kind) + (shred ? " shred" : " encrypt"));
+        for (const auto& [shred, byTree] : {std::pair{true, false}, {false, false}, {true, true}}) {
+            SCOPED_TRACE(std::string(kind) + (shred ? " shred" : " encrypt") + (byTree ? " tree" : ""));
             fs::remove_all(d);
             fs::remove_all(victim);
             dir.Write("d/a", std::string(3 * 65536, 'a'));
@@ -260,7 +277,8 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
                 e->swap = swapIt;
                 op = std::move(e);
             }
-            auto w = Run(std::move(op), TSelectionMode::FilesOnly, {d});
+            auto w = byTree ? Run(std::move(op), TSelectionMode::FilesOnly, {}, {tree})
+                            : Run(std::move(op), TSelectionMode::FilesOnly, {d});
             EXPECT_EQ(w->Outcome(), TRunOutcome::Finished) << w->ErrorMessage();
             EXPECT_EQ(w->DoneCount(), 1);
             ASSERT_EQ(w->SkippedFiles().size(), 1u);
