@@ -186,9 +186,9 @@ void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node, int folde
             else
                 walk_.FileBelow(folder, BareName(node.path), WalkVisitor());
         } else {
-            const int self = folder < 0 ? walk_.Chosen(node.path, WalkVisitor())
-                                        : walk_.Below(folder, BareName(WithoutTrailingSeparators(node.path)),
-                                                      WalkVisitor());
+            const int self = folder < 0
+                                 ? walk_.Chosen(node.path, WalkVisitor())
+                                 : walk_.Below(folder, BareName(WithoutTrailingSeparators(node.path)), WalkVisitor());
             if (self < 0) return;
             if (unexpanded)
                 walk_.WalkFrom(self, WalkVisitor());

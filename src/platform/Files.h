@@ -137,8 +137,8 @@ TPathKind PathKindOf(const std::string& path);
 class TFolderWalk {
 public:
     struct TVisitor {
-        std::function<bool()> cancel;                                  // true: stop walking
-        std::function<void(std::string path, int folder)> file;        // a regular file
+        std::function<bool()> cancel;                                    // true: stop walking
+        std::function<void(std::string path, int folder)> file;          // a regular file
         std::function<void(std::string path, std::string reason)> skip;  // left out, and why
     };
 

@@ -6,10 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -417,8 +416,9 @@ std::string Unlistable(const std::string& folder, int code) {
 bool TooDeep(const std::string& path) { return path.size() >= PATH_MAX; }
 
 std::string LinkReason(const std::string& path) {
-    return path + " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
-                  "was touched.";
+    return path +
+           " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
+           "was touched.";
 }
 
 std::string TooDeepReason(const std::string& path) {
@@ -527,7 +527,10 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
         if (type == DT_UNKNOWN) {
             struct stat st {};
             if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : DT_FIFO;
         }
         if (type == DT_LNK) {
             visitor.skip(full, LinkReason(full));

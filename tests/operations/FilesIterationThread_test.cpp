@@ -121,9 +121,9 @@ TEST_F(Worker, LinksInAFolderAreSkippedWithTheirReasonAndNothingBehindThemIsTouc
     auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
         return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
     };
-    const TTreeNodeSnapshot tree = node("top", 0,
-                                        {node("top/f", 8), node("top/g", 8), node("top/loop", 0, {placeholder}),
-                                         node("top/outdir", 0, {placeholder})});
+    const TTreeNodeSnapshot tree = node(
+        "top", 0,
+        {node("top/f", 8), node("top/g", 8), node("top/loop", 0, {placeholder}), node("top/outdir", 0, {placeholder})});
     seen.clear();
     auto collected = Run(std::make_unique<RecordingOperation>(seen), TSelectionMode::FilesOnly, {}, {tree});
     EXPECT_EQ(seen, std::vector<std::string>{dir.File("top/f")});
@@ -247,8 +247,16 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
     InitCryptoAlgorithms(LanguageSetting());
     const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
     const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
-        {"link", [&] { fs::rename(z, d + "/moved"); fs::create_directory_symlink(victim, z); }},
-        {"folder", [&] { fs::rename(z, d + "/moved"); fs::rename(victim, z); }},
+        {"link",
+         [&] {
+             fs::rename(z, d + "/moved");
+             fs::create_directory_symlink(victim, z);
+         }},
+        {"folder",
+         [&] {
+             fs::rename(z, d + "/moved");
+             fs::rename(victim, z);
+         }},
     };
     // d ticked in the files tree, expanded, with z expanded below it.
     auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
