@@ -70,7 +70,17 @@ void TFilesIterationThread::Execute() {
                 progress_.currentFile = Files_[i];
                 progress_.currentIndex = int(i + 1);
             }
-            ProcessEntry(Files_[i]);
+            // A file listed below a chosen folder is worked on only in the folder it was
+            // listed in, reached without following a link.
+            if (listedIn_[i] >= 0) {
+                TListedFileScope listed(walk_, listedIn_[i], Files_[i]);
+                if (!listed.Refusal().empty())
+                    SkipEntry(Files_[i], listed.Refusal());
+                else
+                    ProcessEntry(Files_[i]);
+            } else {
+                ProcessEntry(Files_[i]);
+            }
             if (Operation_->LastResult() == TItemResult::Stopped) return EndRun(TRunOutcome::Cancelled);
         }
         // A cancel that came after the last file was complete stopped nothing: the run went
@@ -131,7 +141,7 @@ std::vector<TSkippedFile> TFilesIterationThread::SkippedFiles() const {
 }
 
 void TFilesIterationThread::Collect() {
-    for (auto& path : cmdLineFiles_) Files_.push_back(path);
+    for (auto& path : cmdLineFiles_) Append(path);
     if (Mode_ == TSelectionMode::FilesOnly) {
         // From the last entry to the first: a folder is replaced by its contents, which go to
         // the end of the list.
@@ -139,6 +149,7 @@ void TFilesIterationThread::Collect() {
             if (!DirectoryExists(cmdLineFiles_[i])) continue;
             CollectFolderFiles(cmdLineFiles_[i]);
             Files_.erase(Files_.begin() + std::ptrdiff_t(i));
+            listedIn_.erase(listedIn_.begin() + std::ptrdiff_t(i));
         }
     }
     cmdLineFiles_.clear();  // they belong to this run alone
@@ -147,7 +158,7 @@ void TFilesIterationThread::Collect() {
         if (Mode_ == TSelectionMode::WholeItems && root.state == 1)
             Append(root.text);
         else
-            CollectNode(root);
+            CollectNode(root, -1);
     }
     std::int64_t total = 1;
     for (const auto& f : Files_) {
@@ -159,45 +170,56 @@ void TFilesIterationThread::Collect() {
     progress_.fileCount = int(Files_.size());
 }
 
-void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node) {
+// A ticked node whose parent is partly ticked is the user's own choice, taken by its path
+// as the user named it. Below a ticked folder every node is part of that choice and is
+// reached from the folder without following a link, as the folder walk does; `folder` is
+// the walk's number of that ticked folder, or -1.
+void TFilesIterationThread::CollectNode(const TTreeNodeSnapshot& node, int folder) {
     if (node.text == kPlaceholderNodeText || IsCancelled()) return;
     if (node.state == 1) {
-        if (node.imageIndex >= 8 || Mode_ == TSelectionMode::WholeItems)
+        const bool unexpanded = node.children.size() == 1 && node.children[0].text == kPlaceholderNodeText;
+        if (Mode_ == TSelectionMode::WholeItems) {
             Append(node.path);
-        else if (node.children.size() == 1 && node.children[0].text == kPlaceholderNodeText)
-            CollectFolderFiles(WithTrailingSeparator(node.path));
-        else
-            for (const auto& child : node.children) CollectNode(child);
+        } else if (node.imageIndex >= 8) {
+            if (folder < 0)
+                Append(node.path);
+            else
+                walk_.FileBelow(folder, BareName(node.path), WalkVisitor());
+        } else {
+            const int self = folder < 0
+                                 ? walk_.Chosen(node.path, WalkVisitor())
+                                 : walk_.Below(folder, BareName(WithoutTrailingSeparators(node.path)), WalkVisitor());
+            if (self < 0) return;
+            if (unexpanded)
+                walk_.WalkFrom(self, WalkVisitor());
+            else
+                for (const auto& child : node.children) CollectNode(child, self);
+        }
     } else if (node.state == 2) {
-        for (const auto& child : node.children) CollectNode(child);
+        for (const auto& child : node.children) CollectNode(child, -1);
     }
 }
 
-// Depth-first: a subfolder's files are listed where the subfolder is met. Links to folders
-// are not followed, so the walk never loops and never leaves the chosen folder. Only
-// regular files and links to them are listed: pipes, sockets and devices are no files to
-// protect, and opening a pipe would wait for a writer.
+TFolderWalk::TVisitor TFilesIterationThread::WalkVisitor() {
+    TFolderWalk::TVisitor visitor;
+    visitor.cancel = [this] { return IsCancelled(); };
+    visitor.file = [this](std::string path, int folder) { Append(std::move(path), folder); };
+    visitor.skip = [this](std::string path, std::string reason) { SkipEntry(path, std::move(reason)); };
+    return visitor;
+}
+
+// Depth-first: a subfolder's files are listed where the subfolder is met. No link is
+// followed, so the walk never loops and never leaves the chosen folder; a link met there, and
+// a folder that cannot be listed, is a skipped item with its reason, never left out in
+// silence.
 void TFilesIterationThread::CollectFolderFiles(std::string dir) {
     if (IsCancelled()) return;
-    dir = WithTrailingSeparator(std::move(dir));
-    std::vector<TDirEntry> entries;
-    try {
-        entries = ListDirectory(dir);
-    } catch (const EFileError&) {
-        return;  // a folder that cannot be listed contributes nothing
-    }
-    for (const auto& e : entries) {
-        if (IsCancelled()) return;
-        const std::string path = dir + e.name;
-        if (e.isDirectory)
-            CollectFolderFiles(path + kPathSeparator);
-        else if (e.isRegular)
-            Append(path);
-    }
+    walk_.Walk(dir, WalkVisitor());
 }
 
-void TFilesIterationThread::Append(std::string path) {
+void TFilesIterationThread::Append(std::string path, int folder) {
     Files_.push_back(std::move(path));
+    listedIn_.push_back(folder);
     std::lock_guard lock(progressLock_);
     progress_.fileCount = int(Files_.size());
 }

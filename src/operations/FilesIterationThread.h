@@ -11,6 +11,7 @@
 
 #include "base/SecureMemory.h"
 #include "operations/OperationHost.h"
+#include "platform/Files.h"
 
 namespace vantrel {
 
@@ -92,9 +93,10 @@ public:
     void Collect();
 
 private:
-    void CollectNode(const TTreeNodeSnapshot& node);
+    void CollectNode(const TTreeNodeSnapshot& node, int folder);
+    TFolderWalk::TVisitor WalkVisitor();
     void CollectFolderFiles(std::string dir);
-    void Append(std::string path);
+    void Append(std::string path, int folder = -1);
     void ProcessEntry(const std::string& path);
     void SkipEntry(const std::string& path, std::string reason);
     void EndRun(TRunOutcome outcome);
@@ -107,6 +109,10 @@ private:
     IOperationHost& host_;
 
     std::vector<std::string> Files_;
+    // For each entry of Files_, the walk's folder it was listed in, or -1 for a path named
+    // by the user (the command line, a file ticked in the tree).
+    std::vector<int> listedIn_;
+    TFolderWalk walk_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> released_{false};
     std::atomic<TRunOutcome> outcome_{TRunOutcome::Running};

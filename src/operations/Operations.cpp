@@ -107,7 +107,13 @@ void TDecrypt::ProcessFile(const std::string& fileName) {
 std::string TDecrypt::GetCompletedText() const { return LangConstant("Decryption_completed"); }
 std::string TDecrypt::GetDoneVerb() const { return LangConstant("decrypted"); }
 
+// A link has no content to overwrite, and removing it would pass for a shred while the file
+// it points to stays readable: it is left as it is and said so.
 void TShred::ProcessFile(const std::string& fileName) {
+    if (PathKindOf(fileName) == TPathKind::Link) {
+        Skip(fileName + " is a link; the file it points to was not shredded and the link was left alone.");
+        return;
+    }
     if (Scheme->ShredFile(fileName, OnCancelQuery, OnProgress)) return;
     if (OnCancelQuery && OnCancelQuery())
         Stop();

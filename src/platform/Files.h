@@ -159,6 +159,86 @@ std::int64_t FileSizeOf(const std::string& path);  // -1 when it cannot be read
 std::vector<TDirEntry> ListDirectory(const std::string& path);
 // Removes a file, or a link without what it points to; false when it could not.
 bool DeleteFile(const std::string& path);
+// What stands at a path, links not followed.
+enum class TPathKind { Missing, Regular, Directory, Link, Other };
+TPathKind PathKindOf(const std::string& path);
+
+// A walk below chosen folders that never goes through a link, and that keeps the identity of
+// every folder it lists, so that a file it listed is later opened or deleted in that very
+// folder or not at all: a folder renamed and replaced by a link (or by another folder) after
+// the listing cannot redirect the run to files outside the selection. One per run; not for
+// use by more than one thread at a time.
+class TFolderWalk {
+public:
+    struct TVisitor {
+        std::function<bool()> cancel;                                    // true: stop walking
+        std::function<void(std::string path, int folder)> file;          // a regular file
+        std::function<void(std::string path, std::string reason)> skip;  // left out, and why
+    };
+
+    TFolderWalk() = default;
+    ~TFolderWalk();
+    TFolderWalk(const TFolderWalk&) = delete;
+    TFolderWalk& operator=(const TFolderWalk&) = delete;
+
+    // Lists the chosen folder (the way to it may pass through links: the user named it) and
+    // every folder below it, depth-first, entries in name order. Links, folders that cannot
+    // be opened and folders too deep for a path go to skip with a sentence for the user;
+    // pipes, sockets and devices are no files to protect and are passed over.
+    void Walk(const std::string& root, const TVisitor& visitor);
+
+    // The same a step at a time, for a selection that names some of what lies below a chosen
+    // folder (an expanded folder of the files tree). Chosen records a folder the user named
+    // and Below one inside a recorded folder, reached without following a link; both give its
+    // number, or -1 after telling skip why not. WalkFrom lists everything below a recorded
+    // folder as Walk does; FileBelow lists one named file of it, unless it is a link.
+    int Chosen(const std::string& folder, const TVisitor& visitor);
+    int Below(int folder, const std::string& name, const TVisitor& visitor);
+    void WalkFrom(int folder, const TVisitor& visitor);
+    void FileBelow(int folder, const std::string& name, const TVisitor& visitor);
+
+private:
+    friend class TListedFileScope;
+    struct TFolder {
+        int parent;        // -1 for a chosen folder
+        std::string name;  // its name in the parent; a chosen folder's path
+        std::string path;  // with its trailing separator
+        std::uint64_t device, inode;
+    };
+    int Record(int parent, std::string name, std::string path, int fd);
+    void List(int fd, int index, const std::string& path, const TVisitor& visitor);
+    // A descriptor of the listed folder, reopened from its chosen folder one name at a time
+    // without following links; -1 with errno set (ESTALE: it is another folder now).
+    int OpenFolder(int index);
+
+    std::vector<TFolder> folders_;
+    int openIndex_ = -1;  // the folder the run is working in, kept open between its files
+    int openFd_ = -1;
+};
+
+// While it lives, this thread's opens (TFileStream), deletions (DeleteFile) and look-ups
+// (PathKindOf, FileExists, IsRegularFile, FileSizeOf) of the listed path go through the
+// descriptor of the folder the walk listed it in, after checking that the folder is still
+// that folder; links are not followed there. The operation needs no other path to it.
+class TListedFileScope {
+public:
+    TListedFileScope(TFolderWalk& walk, int folder, const std::string& path);
+    ~TListedFileScope();
+    TListedFileScope(const TListedFileScope&) = delete;
+    TListedFileScope& operator=(const TListedFileScope&) = delete;
+    // Empty when the file may be worked on; otherwise why it must be left alone, a sentence
+    // for the user naming it.
+    const std::string& Refusal() const { return refusal_; }
+
+private:
+    friend struct TListedAccess;
+    std::string path_, name_;
+    int fd_ = -1;  // the walk's descriptor of the folder, not owned
+    std::string refusal_;
+    const TListedFileScope* outer_ = nullptr;
+    bool active_ = false;
+};
+
 // Joins a folder and a name without doubling the separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FolderOf(const std::string& path);  // with its trailing separator

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -16,8 +17,36 @@ namespace vantrel {
 
 namespace {
 
+#ifndef O_PATH
+#define O_PATH O_RDONLY  // needs read permission on the folders, not only the way there
+#endif
+
 // Reads ahead and gathered writes go in blocks of this size.
 constexpr std::size_t kBlock = 1 << 20;
+
+}  // namespace
+
+// The listed file this thread is working on, if any (TListedFileScope).
+struct TListedAccess {
+    static thread_local const TListedFileScope* current;
+    // The scope through which this thread reaches the path, or none.
+    static const TListedFileScope* For(const std::string& path) {
+        return current && current->path_ == path ? current : nullptr;
+    }
+    static int Folder(const TListedFileScope& s) { return s.fd_; }
+    static const char* Name(const TListedFileScope& s) { return s.name_.c_str(); }
+};
+thread_local const TListedFileScope* TListedAccess::current = nullptr;
+
+namespace {
+
+// stat or lstat of a path, through its folder's descriptor while it is the listed file (and
+// then never through a link at its own name).
+int StatPath(const std::string& path, struct stat& st, bool followLink) {
+    if (const auto* listed = TListedAccess::For(path))
+        return ::fstatat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), &st, AT_SYMLINK_NOFOLLOW);
+    return followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int code) {
     throw EFileError(what + " " + path + ": " + std::strerror(code), code);
@@ -33,7 +62,9 @@ int OpenOrThrow(const std::string& path, TFileMode mode, std::int64_t& size) {
     // Reading follows a link to a file, as copying does; writing in place (shredding) never
     // goes through a link, so a link swapped in after a check cannot redirect it.
     const int flags = (mode == TFileMode::Read ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open(path.c_str(), flags);
+    const auto* listed = TListedAccess::For(path);
+    int fd = listed ? ::openat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), flags | O_NOFOLLOW)
+                    : ::open(path.c_str(), flags);
     if (fd < 0) Fail("Cannot open file", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -221,7 +252,7 @@ void TFileStream::StartWriteback(std::int64_t from, std::int64_t count) {
 
 bool TFileStream::IsSameFileAs(const std::string& path) const {
     struct stat mine {}, other {};
-    return ::fstat(fd_, &mine) == 0 && ::lstat(path.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+    return ::fstat(fd_, &mine) == 0 && StatPath(path, other, false) == 0 && mine.st_dev == other.st_dev &&
            mine.st_ino == other.st_ino;
 }
 
@@ -371,7 +402,7 @@ bool TAtomicOutput::NameNamed(TReplaceMode mode) {
 
 bool FileExists(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return StatPath(path, st, false) == 0;
 }
 
 std::optional<TFileIdentity> IdentityOf(const std::string& path) {
@@ -390,7 +421,15 @@ TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& se
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return StatPath(path, st, true) == 0 && S_ISREG(st.st_mode);
+}
+
+TPathKind PathKindOf(const std::string& path) {
+    struct stat st {};
+    if (StatPath(path, st, false) != 0) return TPathKind::Missing;
+    if (S_ISLNK(st.st_mode)) return TPathKind::Link;
+    if (S_ISDIR(st.st_mode)) return TPathKind::Directory;
+    return S_ISREG(st.st_mode) ? TPathKind::Regular : TPathKind::Other;
 }
 
 bool DirectoryExists(const std::string& path) {
@@ -400,7 +439,7 @@ bool DirectoryExists(const std::string& path) {
 
 std::int64_t FileSizeOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (StatPath(path, st, true) != 0) return -1;
     return std::int64_t(st.st_size);
 }
 
@@ -430,7 +469,220 @@ std::vector<TDirEntry> ListDirectory(const std::string& path) {
     return entries;
 }
 
-bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    if (const auto* listed = TListedAccess::For(path))
+        return ::unlinkat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), 0) == 0;
+    return ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+std::string Unlistable(const std::string& folder, int code) {
+    return "The folder " + folder + " could not be listed (" + std::strerror(code) + "); nothing in it was processed.";
+}
+
+// Longer paths cannot be named to the system; what lies there is out of the run's reach.
+bool TooDeep(const std::string& path) { return path.size() >= PATH_MAX; }
+
+std::string LinkReason(const std::string& path) {
+    return path +
+           " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
+           "was touched.";
+}
+
+std::string TooDeepReason(const std::string& path) {
+    return path + " lies deeper than the system's path limit (" + std::to_string(PATH_MAX) +
+           " bytes); it was left alone.";
+}
+
+}  // namespace
+
+TFolderWalk::~TFolderWalk() {
+    if (openFd_ >= 0) ::close(openFd_);
+}
+
+int TFolderWalk::Record(int parent, std::string name, std::string path, int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    folders_.push_back({parent, std::move(name), std::move(path), std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
+    return int(folders_.size() - 1);
+}
+
+void TFolderWalk::Walk(const std::string& root, const TVisitor& visitor) {
+    const std::string path = root.empty() || root.back() != kPathSeparator ? root + kPathSeparator : root;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return visitor.skip(path, Unlistable(path, errno));
+    List(fd, Record(-1, path, path, fd), path, visitor);
+}
+
+int TFolderWalk::Chosen(const std::string& folder, const TVisitor& visitor) {
+    const std::string path = folder.empty() || folder.back() != kPathSeparator ? folder + kPathSeparator : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
+    const int index = Record(-1, path, path, fd);
+    ::close(fd);
+    return index;
+}
+
+int TFolderWalk::Below(int folder, const std::string& name, const TVisitor& visitor) {
+    const std::string path = folders_[std::size_t(folder)].path + name + kPathSeparator;
+    if (TooDeep(path)) {
+        visitor.skip(path, TooDeepReason(path));
+        return -1;
+    }
+    const int parent = OpenFolder(folder);
+    if (parent < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        visitor.skip(path.substr(0, path.size() - 1), LinkReason(path.substr(0, path.size() - 1)));
+        return -1;
+    }
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        visitor.skip(path, Unlistable(path, errno));
+        return -1;
+    }
+    const int index = Record(folder, name, path, fd);
+    ::close(fd);
+    return index;
+}
+
+void TFolderWalk::WalkFrom(int folder, const TVisitor& visitor) {
+    const std::string& path = folders_[std::size_t(folder)].path;
+    const int at = OpenFolder(folder);
+    const int fd = at < 0 ? -1 : ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return visitor.skip(path, Unlistable(path, errno));
+    List(fd, folder, path, visitor);
+}
+
+void TFolderWalk::FileBelow(int folder, const std::string& name, const TVisitor& visitor) {
+    std::string path = folders_[std::size_t(folder)].path + name;
+    const int parent = OpenFolder(folder);
+    struct stat st {};
+    if (parent >= 0 && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        return visitor.skip(path, LinkReason(path));
+    // Anything else goes on as listed; opening it says what it is.
+    if (TooDeep(path)) return visitor.skip(path, TooDeepReason(path));
+    visitor.file(std::move(path), folder);
+}
+
+// Every folder is opened from its parent's descriptor without following a link, and its
+// identity is taken from that descriptor: what is recorded is what was listed.
+void TFolderWalk::List(int fd, int index, const std::string& path, const TVisitor& visitor) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        ::close(fd);
+        return visitor.skip(path, Unlistable(path, code));
+    }
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") entries.emplace_back(std::move(name), e->d_type);
+    }
+    if (errno != 0) visitor.skip(path, Unlistable(path, errno));
+    std::sort(entries.begin(), entries.end());
+    const int dfd = ::dirfd(dir);
+    for (auto& [name, type] : entries) {
+        if (visitor.cancel && visitor.cancel()) break;
+        std::string full = path + name;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : DT_FIFO;
+        }
+        if (type == DT_LNK) {
+            visitor.skip(full, LinkReason(full));
+        } else if (type == DT_REG) {
+            if (TooDeep(full))
+                visitor.skip(full, TooDeepReason(full));
+            else
+                visitor.file(std::move(full), index);
+        } else if (type == DT_DIR) {
+            full += kPathSeparator;
+            if (TooDeep(full)) {
+                visitor.skip(full, TooDeepReason(full));
+                continue;
+            }
+            const int child = ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                visitor.skip(full, Unlistable(full, errno));
+                continue;
+            }
+            List(child, Record(index, name, full, child), full, visitor);
+        }
+        // Pipes, sockets and devices hold nothing of their own to protect; a pipe would hold
+        // an open for ever.
+    }
+    ::closedir(dir);
+}
+
+int TFolderWalk::OpenFolder(int index) {
+    if (index == openIndex_) return openFd_;
+    if (openFd_ >= 0) ::close(openFd_);
+    openFd_ = openIndex_ = -1;
+    std::vector<int> chain;
+    for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
+    int fd = -1;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const TFolder& f = folders_[std::size_t(*it)];
+        // A path descriptor needs no read permission, only the way there.
+        const int next = f.parent < 0 ? ::open(f.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                      : ::openat(fd, f.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int code = errno;
+        if (fd >= 0) ::close(fd);
+        if (next < 0) {
+            errno = code;
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(next, &st) != 0 || std::uint64_t(st.st_dev) != f.device || std::uint64_t(st.st_ino) != f.inode) {
+            ::close(next);
+            errno = ESTALE;
+            return -1;
+        }
+        fd = next;
+    }
+    openIndex_ = index;
+    openFd_ = fd;
+    return fd;
+}
+
+TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+    : path_(path), name_(BareName(path)) {
+    fd_ = walk.OpenFolder(folder);
+    if (fd_ < 0) {
+        const int code = errno;
+        // A link or another folder in its place, or gone: either way not what was listed.
+        refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT
+                       ? "The folder of " + path + " changed since it was listed; it was left alone."
+                       : "The folder of " + path + " could not be opened again (" + std::strerror(code) +
+                             "); it was left alone.";
+        return;
+    }
+    struct stat st {};
+    if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        refusal_ = path + " was replaced by a link since it was listed; neither it nor what it points to was touched.";
+        return;
+    }
+    outer_ = TListedAccess::current;
+    TListedAccess::current = this;
+    active_ = true;
+}
+
+TListedFileScope::~TListedFileScope() {
+    if (active_) TListedAccess::current = outer_;
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

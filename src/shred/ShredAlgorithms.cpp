@@ -1,9 +1,5 @@
 #include "shred/ShredAlgorithms.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -21,17 +17,6 @@ TShredAlgorithmList ShredAlgorithmList;
 namespace {
 
 std::unique_ptr<TIniFile> ShredDescriptions;
-
-// What stands at the path, links not followed. A link is removed as it stands, and anything
-// but a regular file is refused: a device or a pipe has no content of its own to overwrite.
-enum class TTargetKind { Missing, Regular, Link, Other };
-
-TTargetKind KindOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return TTargetKind::Missing;
-    if (S_ISLNK(st.st_mode)) return TTargetKind::Link;
-    return S_ISREG(st.st_mode) ? TTargetKind::Regular : TTargetKind::Other;
-}
 
 // The file being wiped. Between the flushes that end the passes it asks the kernel to start
 // writing what has been overwritten so far, so the disk works while the next chunks are
@@ -63,11 +48,14 @@ void AppendDOD(TPassList& l) { Append(l, C, I, R, C, C, I, R); }
 
 bool WipeFile(const std::string& fileName, TPassList passes, const TCryptoCancelQuery& cancel,
               const TCryptoProgressEvent& progress) {
-    switch (KindOf(fileName)) {
-        case TTargetKind::Link: return DeleteFile(fileName);
-        case TTargetKind::Other: throw EFileError("Cannot open file " + fileName + ": not a regular file", EINVAL);
-        case TTargetKind::Missing:  // the open below reports it
-        case TTargetKind::Regular: break;
+    // Only a regular file has content of its own to overwrite. A link is neither wiped nor
+    // removed: removing it would look like a shred while what it points to stays readable.
+    switch (PathKindOf(fileName)) {
+        case TPathKind::Link: throw EFileError("Cannot shred " + fileName + ": it is a link", ELOOP);
+        case TPathKind::Directory:
+        case TPathKind::Other: throw EFileError("Cannot open file " + fileName + ": not a regular file", EINVAL);
+        case TPathKind::Missing:  // the open below reports it
+        case TPathKind::Regular: break;
     }
     using Clock = std::chrono::steady_clock;
     {

@@ -20,9 +20,9 @@ using TPassList = std::vector<std::unique_ptr<TCharGenerator>>;
 // Overwrites the whole file in place once per pass, flushing every pass to the disk before
 // the next, and deletes it. True when the file was wiped completely and is gone; false when
 // the cancel query stopped it (the file stays, partly overwritten) or the deletion failed.
-// A symbolic link is removed without touching what it points to. Open, read and write
-// failures (a missing file, one locked by another program) raise EFileError; the pass list
-// is released on every way out.
+// A link is refused (EFileError) and left as it is, as is what it points to. Open, read and
+// write failures (a missing file, one locked by another program) raise EFileError; the pass
+// list is released on every way out.
 bool WipeFile(const std::string& fileName, TPassList passes, const TCryptoCancelQuery& cancel,
               const TCryptoProgressEvent& progress);
 

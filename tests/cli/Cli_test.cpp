@@ -2,8 +2,10 @@
 // (setsid), so nothing waits for a typed password.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +26,9 @@ struct Run {
 };
 
 // limitKiB > 0 caps the size of any file the program writes, standing for a full disk.
-Run Cli(const std::string& args, int limitKiB = 0) {
-    const std::string cli = std::string(VANTREL_BIN_DIR) + "/vantrel-cli " + args;
+// `as` goes before the program, e.g. to run it as another user.
+Run Cli(const std::string& args, int limitKiB = 0, const std::string& as = "") {
+    const std::string cli = as + std::string(VANTREL_BIN_DIR) + "/vantrel-cli " + args;
     // A run that hangs is killed, so the test fails instead of waiting for ever.
     const std::string command =
         "VANTREL_CODEPAGE=1252 timeout -s KILL 300 setsid -w " +
@@ -148,6 +151,51 @@ TEST_F(CliTest, ShredOverwritesAndRemovesEveryFileUnderAFolder) {
     EXPECT_EQ(Cli("shred -s 11 x").status, 2);
     const auto list = Cli("schemes");
     EXPECT_NE(list.output.find("10\tTGUTMANN\tGuttman algorithm\t"), std::string::npos) << list.output;
+}
+
+// A link, met in a folder or named, is not shredded, not counted as shredded, and said so.
+TEST_F(CliTest, ShreddingLeavesLinksAndWhatTheyPointToAndSaysSo) {
+    dir.Write("s/a", "a");
+    dir.Write("outside/secret", "keep me");
+    fs::create_symlink(dir.File("outside/secret"), dir.File("s/link"));
+    fs::create_symlink(dir.File("outside/secret"), dir.File("named"));
+    const auto r = Cli("shred " + Quote(dir.File("s")) + " " + Quote(dir.File("named")));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("1 file was shredded"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(dir.File("s/link") + " is a link"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(dir.File("named") + " is a link"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 files skipped"), std::string::npos) << r.output;
+    EXPECT_EQ(dir.Read("outside/secret"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir.File("s/link")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("named")));
+    EXPECT_FALSE(fs::exists(dir.File("s/a")));
+}
+
+// A folder without read permission (root reads every folder, so then the run is a normal
+// user's) is a skipped item with its reason, not a gap in a run that says it did everything.
+TEST_F(CliTest, AFolderThatCannotBeListedIsReportedAndItsFilesKept) {
+    dir.Write("u/a", "a");
+    const std::string kept = dir.Write("u/locked/f", "kept");
+    fs::create_directories(dir.File("cfg"));
+    std::string as;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const char* p : {"u", "u/a", "u/locked", "u/locked/f", "cfg"})
+            ASSERT_EQ(::chown(dir.File(p).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << p;
+        ::chmod(dir.Path().c_str(), 0711);
+        as = "setpriv --reuid=nobody --regid=" + std::to_string(nobody->pw_gid) +
+             " --clear-groups env XDG_CONFIG_HOME=" + Quote(dir.File("cfg")) + " ";
+    }
+    ::chmod(dir.File("u/locked").c_str(), 0300);
+    const auto r = Cli("shred " + Quote(dir.File("u")), 0, as);
+    ::chmod(dir.File("u/locked").c_str(), 0700);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("1 file was shredded"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The folder " + dir.File("u/locked/") + " could not be listed"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(dir.File("u/a")));
+    EXPECT_EQ(dir.Read(kept), "kept");
 }
 
 TEST_F(CliTest, HideAndShowBehindTheMainPassword) {

@@ -319,6 +319,26 @@ private slots:
         QCOMPARE(Listing(dir), Names({"keep.txt"}));
     }
 
+    // Links in a ticked folder are neither followed nor shredded; the finish page lists them.
+    void ShreddingAFolderLeavesItsLinksAndSaysSo() {
+        WriteWhole(dir + "s/a", "a");
+        WriteWhole(dir + "outside/secret", "keep me");
+        std::filesystem::create_symlink(dir + "outside/secret", dir + "s/file-link");
+        std::filesystem::create_directory_symlink(dir + "outside", dir + "s/folder-link");
+        TWizardBench bench(drive);
+        ChooseAndGo(bench, 2, dir + "s");
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was shredded"));
+        auto* skipped = bench.Get<QListWidget>("SkippedFilesListBox");
+        QVERIFY(skipped->isVisibleTo(&bench.window));
+        QCOMPARE(skipped->count(), 2);
+        QVERIFY(skipped->item(0)->text().contains(QStringLiteral("file-link is a link")));
+        QVERIFY(skipped->item(1)->text().contains(QStringLiteral("folder-link is a link")));
+        QCOMPARE(Listing(dir + "s"), Names({"file-link", "folder-link"}));
+        QCOMPARE(ReadWhole(dir + "outside/secret"), std::string("keep me"));
+    }
+
     // Hide three files with the main password: the progress window's bars stay at 0 and the
     // captions come back afterwards. Then show rows 0 and 2: row 2 goes first, and the store
     // keeps only the former item 1.

@@ -14,6 +14,7 @@
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
 #include "operations/Operations.h"
+#include "shred/ShredAlgorithms.h"
 
 namespace vantrel {
 namespace {
@@ -99,13 +100,205 @@ TEST_F(Worker, AnEmptySelectionFinishesAtOnce) {
     EXPECT_TRUE(host.finishedFiles.empty());
 }
 
-TEST_F(Worker, LinksToFoldersAreNotFollowedLinksToFilesAreListed) {
+std::vector<std::string> PathsOf(const std::vector<TSkippedFile>& skipped) {
+    std::vector<std::string> paths;
+    for (const auto& s : skipped) paths.push_back(s.path);
+    return paths;
+}
+
+// A link met in a walk is not followed, whatever it points to, and is said to be left alone;
+// for a shred that means the file behind a link keeps its content and the link stays.
+TEST_F(Worker, LinksInAFolderAreSkippedWithTheirReasonAndNothingBehindThemIsTouched) {
     dir.Write("top/f", "x");
+    dir.Write("outside/secret", "keep me");
     fs::create_directory_symlink(dir.File("top"), dir.File("top/loop"));
-    fs::create_directory_symlink("/etc", dir.File("top/outside"));
-    fs::create_symlink(dir.File("top/f"), dir.File("top/g"));
-    EXPECT_EQ(Collected(TSelectionMode::FilesOnly, {dir.File("top")}),
-              (std::vector<std::string>{dir.File("top/f"), dir.File("top/g")}));
+    fs::create_directory_symlink(dir.File("outside"), dir.File("top/outdir"));
+    fs::create_symlink(dir.File("outside/secret"), dir.File("top/g"));
+    const std::vector<std::string> links = {dir.File("top/g"), dir.File("top/loop"), dir.File("top/outdir")};
+    EXPECT_EQ(Collected(TSelectionMode::FilesOnly, {dir.File("top")}), std::vector<std::string>{dir.File("top/f")});
+    // The same folder ticked and expanded in the tree: its link nodes are part of the choice.
+    const TTreeNodeSnapshot placeholder{kPlaceholderNodeText, "", 1, 0, {}};
+    auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
+        return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
+    };
+    const TTreeNodeSnapshot tree = node(
+        "top", 0,
+        {node("top/f", 8), node("top/g", 8), node("top/loop", 0, {placeholder}), node("top/outdir", 0, {placeholder})});
+    seen.clear();
+    auto collected = Run(std::make_unique<RecordingOperation>(seen), TSelectionMode::FilesOnly, {}, {tree});
+    EXPECT_EQ(seen, std::vector<std::string>{dir.File("top/f")});
+    EXPECT_EQ(PathsOf(collected->SkippedFiles()), links);
+
+    InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
+    auto op = std::make_unique<TShred>();
+    op->Scheme = ShredAlgorithmList[0].get();
+    auto w = Run(std::move(op), TSelectionMode::FilesOnly, {dir.File("top")});
+    EXPECT_EQ(w->Outcome(), TRunOutcome::Finished);
+    EXPECT_EQ(w->DoneCount(), 1);
+    EXPECT_EQ(PathsOf(w->SkippedFiles()), links);
+    for (const auto& s : w->SkippedFiles()) EXPECT_NE(s.reason.find("link"), std::string::npos) << s.reason;
+    EXPECT_FALSE(fs::exists(dir.File("top/f")));
+    EXPECT_EQ(dir.Read("outside/secret"), "keep me");
+    for (const auto& l : links) EXPECT_TRUE(fs::is_symlink(l)) << l;
+    DoneShredAlgorithms();
+}
+
+// A link named for a shred is not shredded and not counted as shredded.
+TEST_F(Worker, ALinkNamedForAShredIsASkippedItem) {
+    dir.Write("outside/secret", "keep me");
+    fs::create_symlink(dir.File("outside/secret"), dir.File("link"));
+    InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
+    auto op = std::make_unique<TShred>();
+    op->Scheme = ShredAlgorithmList[0].get();
+    auto w = Run(std::move(op), TSelectionMode::FilesOnly, {dir.File("link")});
+    EXPECT_EQ(w->Outcome(), TRunOutcome::Finished);
+    EXPECT_EQ(w->DoneCount(), 0);
+    ASSERT_EQ(w->SkippedFiles().size(), 1u);
+    EXPECT_EQ(w->SkippedFiles()[0].reason,
+              dir.File("link") + " is a link; the file it points to was not shredded and the link was left alone.");
+    EXPECT_EQ(dir.Read("outside/secret"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir.File("link")));
+    DoneShredAlgorithms();
+}
+
+// Folders made one below the other from their parent's descriptor, so the chain can go
+// deeper than any path the system takes; removed the same way.
+struct DeepChain {
+    static constexpr int kLevels = 20;
+    explicit DeepChain(const std::string& folder) : base(folder) {
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < kLevels; ++i) {
+            ::mkdirat(fd, name.c_str(), 0700);
+            const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            path += name + "/";
+        }
+        const int f = ::openat(fd, "deep", O_WRONLY | O_CREAT, 0600);
+        EXPECT_EQ(::write(f, "deep", 4), 4);
+        ::close(f);
+        ::close(fd);
+    }
+    ~DeepChain() { Remove(::open(base.c_str(), O_RDONLY | O_DIRECTORY), 0); }
+    bool FileIsIntact() const {
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < kLevels && fd >= 0; ++i) {
+            const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        char buf[8] = {};
+        const int f = ::openat(fd, "deep", O_RDONLY);
+        const bool intact = f >= 0 && ::read(f, buf, sizeof buf) == 4 && std::string(buf) == "deep";
+        ::close(f);
+        ::close(fd);
+        return intact;
+    }
+    void Remove(int fd, int level) {
+        if (level == kLevels) {
+            ::unlinkat(fd, "deep", 0);
+        } else {
+            Remove(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY), level + 1);
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(fd);
+    }
+    std::string base, path = base, name = std::string(250, 'n');
+};
+
+TEST_F(Worker, AFolderDeeperThanThePathLimitIsASkippedItemNotASilentGap) {
+    fs::create_directories(dir.File("d"));
+    dir.Write("d/a", "a");
+    DeepChain chain(dir.File("d/"));
+    InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
+    auto op = std::make_unique<TShred>();
+    op->Scheme = ShredAlgorithmList[0].get();
+    auto w = Run(std::move(op), TSelectionMode::FilesOnly, {dir.File("d")});
+    EXPECT_EQ(w->Outcome(), TRunOutcome::Finished);
+    EXPECT_EQ(w->DoneCount(), 1);
+    ASSERT_EQ(w->SkippedFiles().size(), 1u);
+    EXPECT_NE(w->SkippedFiles()[0].reason.find("path limit"), std::string::npos) << w->SkippedFiles()[0].reason;
+    EXPECT_EQ(w->Progress().fileCount, 1) << "only what is worked on is counted";
+    EXPECT_TRUE(chain.FileIsIntact());
+    DoneShredAlgorithms();
+}
+
+// Runs a swap from inside the first progress report of the run, while the first file is
+// being worked on: the rest of the list was collected before it.
+template <typename Op>
+struct SwapDuringFirstFile : Op {
+    void ProcessFile(const std::string& fileName) override {
+        const auto report = this->OnProgress;
+        this->OnProgress = [&](std::int64_t done, std::int64_t total, std::int64_t processed, double seconds) {
+            report(done, total, processed, seconds);
+            if (swap) std::exchange(swap, nullptr)();
+        };
+        Op::ProcessFile(fileName);
+        this->OnProgress = report;
+    }
+    std::function<void()> swap;
+};
+
+// A folder listed for the run and then renamed away and replaced, by a link to a folder
+// outside the selection or by that folder itself, is not what was listed: nothing in its
+// place is touched, and the file that was listed there is a skipped item.
+TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
+    InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
+    InitCryptoAlgorithms(LanguageSetting());
+    const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
+    const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
+        {"link",
+         [&] {
+             fs::rename(z, d + "/moved");
+             fs::create_directory_symlink(victim, z);
+         }},
+        {"folder",
+         [&] {
+             fs::rename(z, d + "/moved");
+             fs::rename(victim, z);
+         }},
+    };
+    // d ticked in the files tree, expanded, with z expanded below it.
+    auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
+        return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
+    };
+    const TTreeNodeSnapshot tree = node("d", 0, {node("d/a", 8), node("d/z", 0, {node("d/z/secret", 8)})});
+    for (const auto& [kind, swapIt] : swaps) {
+        for (const auto& [shred, byTree] : {std::pair{true, false}, {false, false}, {true, true}}) {
+            SCOPED_TRACE(std::string(kind) + (shred ? " shred" : " encrypt") + (byTree ? " tree" : ""));
+            fs::remove_all(d);
+            fs::remove_all(victim);
+            dir.Write("d/a", std::string(3 * 65536, 'a'));
+            dir.Write("d/z/secret", "listed");
+            dir.Write("victim/secret", "keep me");
+            std::unique_ptr<TOperation> op;
+            if (shred) {
+                auto s = std::make_unique<SwapDuringFirstFile<TShred>>();
+                s->Scheme = ShredAlgorithmList[10].get();
+                s->swap = swapIt;
+                op = std::move(s);
+            } else {
+                auto e = std::make_unique<SwapDuringFirstFile<TEncrypt>>();
+                e->CryptoAlgorithm = &AlgorithmAt(0);
+                e->PasswordBytes = ByteString::FromAscii("pw");
+                e->DeleteSource = true;
+                e->swap = swapIt;
+                op = std::move(e);
+            }
+            auto w = byTree ? Run(std::move(op), TSelectionMode::FilesOnly, {}, {tree})
+                            : Run(std::move(op), TSelectionMode::FilesOnly, {d});
+            EXPECT_EQ(w->Outcome(), TRunOutcome::Finished) << w->ErrorMessage();
+            EXPECT_EQ(w->DoneCount(), 1);
+            ASSERT_EQ(w->SkippedFiles().size(), 1u);
+            EXPECT_EQ(w->SkippedFiles()[0].reason,
+                      "The folder of " + dir.File("d/z/secret") + " changed since it was listed; it was left alone.");
+            EXPECT_EQ(dir.Read(fs::is_symlink(z) ? victim + "/secret" : z + "/secret"), "keep me");
+            EXPECT_FALSE(fs::exists(z + "/secret.enc"));
+            EXPECT_EQ(dir.Read("d/moved/secret"), "listed");
+        }
+    }
+    DoneCryptoAlgorithms();
+    DoneShredAlgorithms();
 }
 
 TEST_F(Worker, TheTreeContributesTickedFilesAndFolders) {

@@ -240,13 +240,13 @@ TEST_F(ShredTest, MissingFileAndFolderRaiseTheOpenError) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
-TEST_F(ShredTest, LinkIsRemovedAndItsTargetLeftAlone) {
+// Removing the link would pass for a shred while the content it leads to stays readable.
+TEST_F(ShredTest, ALinkIsRefusedAndLeftAsItIsWithItsTarget) {
     const std::string target = dir.Write("target.txt", "the real content");
     const std::string link = dir.File("link.txt");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    const Recording r = Shred(*ShredAlgorithmList[1], link);
-    EXPECT_TRUE(r.wiped);
-    EXPECT_FALSE(FileExists(link));
+    EXPECT_THROW(Shred(*ShredAlgorithmList[1], link), EFileError);
+    EXPECT_EQ(PathKindOf(link), TPathKind::Link);
     EXPECT_EQ(dir.Read(target), "the real content");
 }
 
