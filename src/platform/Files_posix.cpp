@@ -407,14 +407,14 @@ bool FileExists(const std::string& path) {
 
 std::optional<TFileIdentity> IdentityOf(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    if (StatPath(path, st, false) != 0) return std::nullopt;
     return IdentityFromStat(st);
 }
 
 TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& seen, std::string& error) {
     const auto now = IdentityOf(path);
     if (!now || seen.isLink || !(*now == seen)) return TDeleteResult::Changed;
-    if (::unlink(path.c_str()) == 0) return TDeleteResult::Deleted;
+    if (DeleteFile(path)) return TDeleteResult::Deleted;
     error = std::strerror(errno);
     return TDeleteResult::Failed;
 }
