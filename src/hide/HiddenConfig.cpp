@@ -171,15 +171,28 @@ bool THiddenConfig::CanStore(std::string_view path) {
     return ReadsBackWhole(path);
 }
 
-void THiddenConfig::AddItem(std::uint8_t itemType, const std::string& path) {
+bool THiddenConfig::AddItem(std::uint8_t itemType, const std::string& path) {
     std::lock_guard lock(mutex_);
     // Such an item would fail every later save or come back cut, so it never joins the list.
     if (!CanStore(path)) throw EProfileError("Unable to write to " + StoreFile());
     const THiddenItem item{itemType, path};
+    bool added = false;
     Change([&] {
-        if (std::none_of(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); }))
-            Items_.push_back(item);
+        added = std::none_of(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); });
+        if (added) Items_.push_back(item);
     });
+    return added;
+}
+
+bool THiddenConfig::DeleteItem(const THiddenItem& item) {
+    std::lock_guard lock(mutex_);
+    bool found = false;
+    Change([&] {
+        const auto at = std::find_if(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); });
+        found = at != Items_.end();
+        if (found) Items_.erase(at);
+    });
+    return found;
 }
 
 void THiddenConfig::DeleteItem(std::size_t index) {

@@ -48,10 +48,14 @@ public:
     // Records the item, then saves; an item already recorded (same type and path) is not
     // added again. A path that cannot be stored (see CanStore) raises EProfileError and
     // leaves the store as it was; so does a failed save.
-    void AddItem(std::uint8_t itemType, const std::string& path);
+    // Returns whether it was added.
+    bool AddItem(std::uint8_t itemType, const std::string& path);
     // Removes the item that stands at the index in memory (std::out_of_range when there is
     // none), wherever another process has moved it meanwhile, then saves.
     void DeleteItem(std::size_t index);
+    // Removes the item (same type and path) wherever it stands in the file now, then saves;
+    // false when no such item is recorded any more.
+    bool DeleteItem(const THiddenItem& item);
     // The first item whose path equals the given one exactly, case included.
     std::optional<THiddenItem> FindItem(const std::string& path) const;
     std::size_t ItemCount() const;
