@@ -205,6 +205,9 @@ int RunShred(const Options& o) {
 // As the hide and show wizards begin: the main password must be proved, or, when none is
 // set, the one given becomes it.
 bool CheckMainPassword(const Options& o) {
+    if (!HiddenItemsStore->HasPassword() && HiddenItemsStore->DamagedCopy())
+        std::cerr << "vantrel-cli: the main password given now becomes the new one, because the record of hidden "
+                     "items could not be read\n";
     auto typed = ReadPasswordText(o, false, "Main password: ");
     if (!typed) return false;
     const bool ok = HiddenItemsStore->HasPassword() ? HiddenItemsStore->CheckPassword(*typed) : true;
@@ -314,6 +317,8 @@ int Dispatch(const Options& o) {
     if (o.command == "schemes") return ListSchemes();
     if (o.command == "hide" || o.command == "show" || o.command == "hidden") {
         InitHiddenConfig();
+        if (const auto aside = HiddenItemsStore->DamagedCopy())
+            std::cerr << "vantrel-cli: " << FormatMessageText(LangConstant("Store_damaged"), {*aside}) << "\n";
         // Released without the save of DoneHiddenConfig: hide and show save after a
         // successful run, and a refused main password must leave the file as it was.
         struct ReleaseStore {
