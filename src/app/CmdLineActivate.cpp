@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/AppFolders.h"
+#include "base/SecureMemory.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -108,6 +109,12 @@ std::vector<std::string> ParseCommandLineList(std::string_view bytes) {
 
 std::vector<std::string>& CmdLineFiles() { return cmdLineFiles; }
 
+void DropCommandLineList() {
+    listTaken = false;
+    if (takenList) SecureZero(takenList->data(), takenList->size());
+    takenList.reset();
+}
+
 void InitCmdLineFiles() {
     cmdLineFiles.clear();
     listTaken = false;
@@ -119,8 +126,7 @@ void InitCmdLineFiles() {
 }
 
 void DoneCmdLineFiles() {
-    listTaken = false;
-    takenList.reset();
+    DropCommandLineList();
     cmdLineFiles.clear();
     cmdLineFiles.shrink_to_fit();
 }

@@ -34,8 +34,10 @@ bool IsHandOverSwitch(std::string_view argument);
 // The program's one taking of the list file, at start-up when a hand-over switch is among
 // its arguments: the file is moved aside (so no later run, and no later hand-over, finds it),
 // read, and deleted, and an inherited hand-over lock is released. Once only: later calls do
-// nothing.
+// nothing until DropCommandLineList.
 void TakeCommandLineList();
+// The command-line activation is over: the taken list is dropped, so no later wizard loads it.
+void DropCommandLineList();
 
 // Splits the bytes of a list file into paths. A byte-order mark gives the encoding (UTF-8,
 // UTF-16LE, UTF-16BE); without one the bytes are text in the system's ANSI code page. Lines end

@@ -133,6 +133,37 @@ TEST_F(HideShowTest, RefusedChangesFailAndTheRecordFollowsWhatHappened) {
     EXPECT_NE(log.find("CoreUnhide: SetFileAttributes failed " + FormatSysError(kErrorHiddenListUnusable) + "\r\n"), std::string::npos) << log;
 }
 
+// The user picks items 1 and 2 (B and C); before they are shown, another run shows item 0.
+// The items picked are shown, not whatever stands at positions 1 and 2 by then.
+TEST_F(HideShowTest, ShowTakesTheChosenItemsWhereverTheyStandNow) {
+    std::vector<std::string> files;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        files.push_back(dir.Write(name, "x"));
+        HideFile(files.back());
+    }
+    const auto listed = HiddenItemsStore->Items();
+    const std::vector<THiddenItem> chosen{listed[1], listed[2]};
+
+    THiddenConfig other;  // another run, on the same file
+    other.Load();
+    ASSERT_EQ(CoreUnhide(files[0]), 0);
+    other.DeleteItem(0);
+
+    TShow show;
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        show.ResetResult();
+        show.Item = *it;
+        show.ItemIndex = int(chosen.rend() - it);  // the positions the user saw: 2, then 1
+        show.ProcessFile(it->FilePath);
+        EXPECT_EQ(show.LastResult(), TItemResult::Done) << show.LastReason();
+    }
+    EXPECT_EQ(GetFileAttributesOf(files[1]), kFileAttributeNormal);
+    EXPECT_EQ(GetFileAttributesOf(files[2]), kFileAttributeNormal);
+    EXPECT_EQ(GetFileAttributesOf(files[3]), kHiddenState) << "D was not chosen";
+    HiddenItemsStore->Reload();
+    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, files[3]}}));
+}
+
 TEST_F(HideShowTest, PathsTheStoreCannotHoldAreRefusedBeforeAnythingChanges) {
     const std::string odd = dir.Write("two\nlines", "x");
     const std::string deep = dir.Write(std::string(200, 'd') + "/" + std::string(200, 'e') + "/" +
