@@ -1,11 +1,16 @@
 #include "app/CmdLineActivate.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "app/AppFolders.h"
+#include "base/SecureMemory.h"
+#include "platform/FileLock.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 
 namespace vantrel {
@@ -15,6 +20,15 @@ namespace {
 std::optional<std::vector<std::string>> givenArguments;
 std::vector<std::string> cmdLineFiles;
 std::atomic<bool> activatedFromCommandLine{false};
+
+// A list of paths is a few kilobytes; anything near this is not one.
+constexpr std::int64_t kMaxListBytes = 16 << 20;
+
+// What TakeCommandLineList found: the bytes of the list, or why there are none.
+bool listTaken = false;
+std::optional<std::string> takenList;
+std::string takeError;
+int takeErrorCode = 0;
 
 std::vector<std::string> OwnCommandLine() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -43,6 +57,42 @@ void ResetProgramArguments() { givenArguments.reset(); }
 
 std::string CmdLineListFile() { return GetDataFolder() + "todo"; }
 
+std::string CmdLineListLockFile() { return GetDataFolder() + "todo.lock"; }
+
+bool IsHandOverSwitch(std::string_view argument) {
+    return argument == "/encrypt" || argument == "/decrypt" || argument == "/shred" || argument == "/hide";
+}
+
+void TakeCommandLineList() {
+    if (listTaken) return;
+    listTaken = true;
+    takenList.reset();
+    const std::string file = CmdLineListFile();
+    // Moved aside first: a rename is taken whole or not at all, also against a hand-over that
+    // gives up and removes its list at the same moment.
+    const std::string taken = file + ".taken-" + std::to_string(CurrentProcessId());
+    if (const int code = RenamePath(file, taken)) {
+        takeError = "Cannot read the list of files " + file + ": " + (code == ENOENT ? "there is none" : "it cannot be moved");
+        takeErrorCode = code;
+    } else {
+        try {
+            takenList = ReadFileBytes(taken, kMaxListBytes);
+        } catch (const EFileError& e) {
+            takeError = e.what();
+            takeErrorCode = e.Code();
+        }
+        DeleteFile(taken);
+    }
+    if (const auto fd = EnvironmentValue(kHandOverLockVariable)) {
+        UnsetEnvironmentValue(kHandOverLockVariable);
+        try {
+            CloseInheritedLock(std::stoi(*fd), CmdLineListLockFile());
+        } catch (const std::exception&) {
+            // Not a number: nothing of ours to release.
+        }
+    }
+}
+
 std::vector<std::string> ParseCommandLineList(std::string_view bytes) {
     const std::string text = DecodeText(bytes);
     std::vector<std::string> lines;
@@ -59,9 +109,24 @@ std::vector<std::string> ParseCommandLineList(std::string_view bytes) {
 
 std::vector<std::string>& CmdLineFiles() { return cmdLineFiles; }
 
-void InitCmdLineFiles() { cmdLineFiles.clear(); }
+void DropCommandLineList() {
+    listTaken = false;
+    if (takenList) SecureZero(takenList->data(), takenList->size());
+    takenList.reset();
+}
+
+void InitCmdLineFiles() {
+    cmdLineFiles.clear();
+    listTaken = false;
+    for (const auto& argument : ProgramArguments())
+        if (IsHandOverSwitch(argument)) {
+            TakeCommandLineList();
+            break;
+        }
+}
 
 void DoneCmdLineFiles() {
+    DropCommandLineList();
     cmdLineFiles.clear();
     cmdLineFiles.shrink_to_fit();
 }
@@ -75,7 +140,9 @@ std::vector<std::string> TakeCmdLineFiles() {
 void ClearCmdLineFiles() { cmdLineFiles.clear(); }
 
 void LoadCommandLineFiles() {
-    std::vector<std::string> loaded = ParseCommandLineList(ReadFileBytes(CmdLineListFile()));
+    TakeCommandLineList();
+    if (!takenList) throw EFileError(takeError, takeErrorCode);
+    std::vector<std::string> loaded = ParseCommandLineList(*takenList);
     loaded.insert(loaded.end(), std::make_move_iterator(cmdLineFiles.begin()),
                   std::make_move_iterator(cmdLineFiles.end()));
     cmdLineFiles = std::move(loaded);

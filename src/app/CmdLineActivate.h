@@ -23,6 +23,21 @@ void ResetProgramArguments();
 
 // The data folder followed by "todo".
 std::string CmdLineListFile();
+// Beside it: the lock that a hand-over holds from writing the list until the program it
+// started has taken it.
+std::string CmdLineListLockFile();
+// The environment variable through which a hand-over names the descriptor of that lock,
+// which the started program inherits and closes once it has taken the list.
+constexpr const char* kHandOverLockVariable = "VANTREL_HANDOVER_LOCK";
+// Whether an argument is one of the switches that come with a list file.
+bool IsHandOverSwitch(std::string_view argument);
+// The program's one taking of the list file, at start-up when a hand-over switch is among
+// its arguments: the file is moved aside (so no later run, and no later hand-over, finds it),
+// read, and deleted, and an inherited hand-over lock is released. Once only: later calls do
+// nothing until DropCommandLineList.
+void TakeCommandLineList();
+// The command-line activation is over: the taken list is dropped, so no later wizard loads it.
+void DropCommandLineList();
 
 // Splits the bytes of a list file into paths. A byte-order mark gives the encoding (UTF-8,
 // UTF-16LE, UTF-16BE); without one the bytes are text in the system's ANSI code page. Lines end
@@ -42,8 +57,9 @@ std::vector<std::string> TakeCmdLineFiles();
 // Drops the paths (a wizard ended without a run).
 void ClearCmdLineFiles();
 
-// Reads the list file into CmdLineFiles: the file's lines first, the entries held before after
-// them. A file that cannot be read raises EFileError and leaves CmdLineFiles as it was.
+// Puts the taken list into CmdLineFiles: its lines first, the entries held before after them.
+// The list is taken (TakeCommandLineList) if it was not yet. A list that could not be taken
+// or read raises EFileError and leaves CmdLineFiles as it was.
 void LoadCommandLineFiles();
 
 // False at start; set once a wizard has been activated from the command line, never cleared by

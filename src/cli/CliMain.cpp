@@ -205,6 +205,9 @@ int RunShred(const Options& o) {
 // As the hide and show wizards begin: the main password must be proved, or, when none is
 // set, the one given becomes it.
 bool CheckMainPassword(const Options& o) {
+    if (!HiddenItemsStore->HasPassword() && HiddenItemsStore->DamagedCopy())
+        std::cerr << "vantrel-cli: the main password given now becomes the new one, because the record of hidden "
+                     "items could not be read\n";
     auto typed = ReadPasswordText(o, false, "Main password: ");
     if (!typed) return false;
     const bool ok = HiddenItemsStore->HasPassword() ? HiddenItemsStore->CheckPassword(*typed) : true;
@@ -224,34 +227,44 @@ int RunHide(const Options& o) {
 }
 
 int RunShow(const Options& o) {
+    // The items are taken as the user names them now: by the time the password is in, other
+    // runs may have shown items and moved the rest to other positions.
+    const std::vector<THiddenItem> listed = HiddenItemsStore->Items();
     std::vector<std::size_t> indexes;
     if (o.all) {
         if (!o.paths.empty()) throw UsageError{"--all takes no INDEX"};
-        for (std::size_t i = 0; i < HiddenItemsStore->ItemCount(); ++i) indexes.push_back(i);
+        for (std::size_t i = 0; i < listed.size(); ++i) indexes.push_back(i);
     } else {
         if (o.paths.empty()) throw UsageError{"no INDEX given"};
         for (const auto& p : o.paths) {
             if (p.empty() || p.find_first_not_of("0123456789") != std::string::npos || p.size() > 9 ||
-                std::stoul(p) >= HiddenItemsStore->ItemCount())
+                std::stoul(p) >= listed.size())
                 throw UsageError{"no hidden item " + p + " (see vantrel-cli hidden)"};
             indexes.push_back(std::stoul(p));
         }
     }
-    if (!CheckMainPassword(o)) return 1;
-    // Highest first, so removing an item never moves one still to be shown.
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (!CheckMainPassword(o)) return 1;
     TShow show;
-    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-        show.ItemIndex = int(*it);
-        show.ProcessFile(HiddenItemsStore->Item(*it).FilePath);
+    int shown = 0, failed = 0;
+    for (const std::size_t index : indexes) {
+        show.ResetResult();
+        show.Item = listed[index];
+        show.ProcessFile(listed[index].FilePath);
+        if (show.LastResult() == TItemResult::Done) {
+            ++shown;
+        } else {
+            ++failed;
+            std::cerr << "vantrel-cli: " << show.LastReason() << "\n";
+        }
     }
     HiddenItemsStore->Save();
-    const int n = int(indexes.size());
     std::cerr << show.GetCompletedText() << ": "
-              << FormatMessageText(LangConstant(n >= 2 ? "Files_were" : "File_was"), {std::to_string(n), show.GetDoneVerb()})
+              << FormatMessageText(LangConstant(shown >= 2 ? "Files_were" : "File_was"),
+                                   {std::to_string(shown), show.GetDoneVerb()})
               << "\n";
-    return 0;
+    return failed ? 1 : 0;
 }
 
 int ListHidden() {
@@ -304,6 +317,8 @@ int Dispatch(const Options& o) {
     if (o.command == "schemes") return ListSchemes();
     if (o.command == "hide" || o.command == "show" || o.command == "hidden") {
         InitHiddenConfig();
+        if (const auto aside = HiddenItemsStore->DamagedCopy())
+            std::cerr << "vantrel-cli: " << FormatMessageText(LangConstant("Store_damaged"), {*aside}) << "\n";
         // Released without the save of DoneHiddenConfig: hide and show save after a
         // successful run, and a refused main password must leave the file as it was.
         struct ReleaseStore {

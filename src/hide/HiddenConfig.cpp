@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sodium.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <stdexcept>
 
 #include "app/AppFolders.h"
+#include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
@@ -25,15 +26,38 @@ namespace {
 // becomes an empty item, and a damaged count must not make start-up build millions of them.
 constexpr long long kMaxItemCount = 1 << 20;
 
-long long ReadNumber(const TIniFile& ini, const std::string& section, const char* key) {
-    const std::string text = ini.ReadString(section, key, "");
+const std::string* Value(const TIniFile::TSectionValues& all, const std::string& section, const char* key) {
+    const auto s = all.find(section);
+    if (s == all.end()) return nullptr;
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? nullptr : &k->second;
+}
+
+// A decimal number, or nothing.
+std::optional<long long> ParseNumber(const std::string& text) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') ++first;
     long long value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && end != first ? value : 0;
+    if (ec == std::errc() && end == last && end != first) return value;
+    return std::nullopt;
 }
+
+long long ReadNumber(const TIniFile::TSectionValues& all, const std::string& section, const char* key) {
+    const std::string* text = Value(all, section, key);
+    return text ? ParseNumber(*text).value_or(0) : 0;
+}
+
+// What the store file holds cannot be its own writing: garbage, a file cut short, a count
+// that is no number, something that is not a file at all.
+bool IsDamaged(const TIniFile& ini, const TIniFile::TSectionValues& all) {
+    if (ini.ReadFailed() || ini.LooksDamaged()) return true;
+    const std::string* count = Value(all, "count", "count");
+    return count && (!ParseNumber(*count) || *ParseNumber(*count) < 0);
+}
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 void EnsureSodium() {
     if (::sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
@@ -56,23 +80,13 @@ std::string HashPassword(std::string_view typed) {
 // store itself is replaced by every save, and a lock on a replaced file guards nothing.
 class TStoreLock {
 public:
-    explicit TStoreLock(const std::string& storeFile) {
-        fd_ = ::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        int code = fd_ < 0 ? errno : 0;
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            code = errno;
-            ::close(fd_);
-            fd_ = -1;
-        }
-        if (fd_ < 0) throw EProfileError("Unable to write to " + storeFile + ": " + std::strerror(code));
+    explicit TStoreLock(const std::string& storeFile) try : lock_(storeFile + ".lock", std::chrono::seconds(30)) {
+    } catch (const EFileError& e) {
+        throw EProfileError("Unable to write to " + storeFile + ": " + e.what());
     }
-    ~TStoreLock() { ::close(fd_); }  // closing releases the lock
-    TStoreLock(const TStoreLock&) = delete;
-    TStoreLock& operator=(const TStoreLock&) = delete;
 
 private:
-    int fd_ = -1;
+    TFileLock lock_;
 };
 
 bool SameItem(const THiddenItem& a, const THiddenItem& b) { return a.ItemType == b.ItemType && a.FilePath == b.FilePath; }
@@ -81,12 +95,15 @@ bool SameItem(const THiddenItem& a, const THiddenItem& b) { return a.ItemType ==
 
 std::string GetStoreFileName() {
     const std::string file = GetDataFolder() + "base.dat";
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // Whatever stands there already is left to the reader to judge: opening a pipe to write
+    // would wait for a reader for ever.
+    if (FileExists(file)) return file;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) {
         const int code = errno;
         throw EFileError("Cannot create file " + file + ": " + std::strerror(code), code);
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     return file;
 }
 
@@ -98,8 +115,11 @@ std::string THiddenConfig::StoreFile() const { return fileName_.empty() ? GetSto
 
 void THiddenConfig::ReadLocked(const std::string& file, bool append) {
     const TIniFile ini(file);
+    const auto all = ini.ReadAll();
+    if (IsDamaged(ini, all)) throw EStoreDamaged(file);
     if (!passwordChanged_) {
-        std::string stored = ini.ReadString("Password", "Password", "");
+        const std::string* value = Value(all, "password", "password");
+        std::string stored = value ? *value : std::string();
         if (stored.empty() || IsPasswordHash(stored)) {
             PasswordHash_ = stored;
         } else {
@@ -108,20 +128,52 @@ void THiddenConfig::ReadLocked(const std::string& file, bool append) {
         }
     }
     if (!append) Items_.clear();
-    const long long n = std::min(ReadNumber(ini, "Count", "Count"), kMaxItemCount);
-    for (long long i = 0; i < n; ++i) {
-        const std::string section = "Item" + std::to_string(i);
+    // Only the items that are there: a count beyond them is damage, not a promise of empty
+    // items, and must not make a load build and save millions of them.
+    std::size_t present = 0;
+    for (const auto& [name, keys] : all)
+        if (name.size() > 4 && name.starts_with("item") && name.find_first_not_of("0123456789", 4) == std::string::npos)
+            ++present;
+    const long long n = std::min(ReadNumber(all, "count", "count"), kMaxItemCount);
+    std::size_t found = 0;
+    for (long long i = 0; i < n && found < present; ++i) {
+        const auto section = all.find("item" + std::to_string(i));
+        if (section == all.end()) continue;
+        ++found;
         THiddenItem item;
-        item.ItemType =
-            static_cast<std::uint8_t>(static_cast<unsigned long long>(ReadNumber(ini, section, "ItemType")) & 0xFF);
-        item.FilePath = ini.ReadString(section, "FilePath", "");
+        item.ItemType = static_cast<std::uint8_t>(
+            static_cast<unsigned long long>(ReadNumber(all, section->first, "itemtype")) & 0xFF);
+        const std::string* path = Value(all, section->first, "filepath");
+        if (path) item.FilePath = *path;
         Items_.push_back(std::move(item));
     }
 }
 
+// A store that cannot be read is moved aside, never overwritten: it may be the only record of
+// what was hidden. The program goes on with an empty store and says where the old one is.
 void THiddenConfig::Load() {
     std::lock_guard lock(mutex_);
-    ReadLocked(StoreFile(), true);
+    const std::string file = StoreFile();
+    TStoreLock fileLock(file);
+    try {
+        ReadLocked(file, true);
+    } catch (const EStoreDamaged&) {
+        const TLocalTime t = LocalTimeNow();
+        const std::string aside = file + ".damaged-" + std::to_string(t.year) + TwoDigits(t.month) + TwoDigits(t.day) +
+                                  "-" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
+        if (const int code = RenamePath(file, aside))
+            throw EProfileError("The record of hidden items " + file + " cannot be read, and it could not be kept aside: " +
+                                std::strerror(code));
+        damagedCopy_ = aside;
+        PasswordHash_.clear();
+        passwordChanged_ = false;
+        GetStoreFileName();  // a fresh, empty store in its place
+    }
+}
+
+std::optional<std::string> THiddenConfig::DamagedCopy() const {
+    std::lock_guard lock(mutex_);
+    return damagedCopy_;
 }
 
 void THiddenConfig::Reload() {
@@ -156,13 +208,10 @@ void THiddenConfig::SaveLocked(const std::string& file) {
     TIniFile ini(file);
     ini.WriteString("Password", "Password", PasswordHash_);
     ini.WriteString("Count", "Count", std::to_string(Items_.size()));
-    for (const auto& section : ini.Sections())
-        if (section.find("Item") != std::string::npos) ini.EraseSection(section);
-    for (std::size_t i = 0; i < Items_.size(); ++i) {
-        const std::string section = "Item" + std::to_string(i);
-        ini.WriteString(section, "ItemType", std::to_string(Items_[i].ItemType));
-        ini.WriteString(section, "FilePath", Items_[i].FilePath);
-    }
+    ini.EraseSectionsIf([](std::string_view section) { return section.find("Item") != std::string_view::npos; });
+    for (std::size_t i = 0; i < Items_.size(); ++i)
+        ini.AppendSection("Item" + std::to_string(i),
+                          {{"ItemType", std::to_string(Items_[i].ItemType)}, {"FilePath", Items_[i].FilePath}});
     ini.Save();
 }
 
@@ -171,15 +220,28 @@ bool THiddenConfig::CanStore(std::string_view path) {
     return ReadsBackWhole(path);
 }
 
-void THiddenConfig::AddItem(std::uint8_t itemType, const std::string& path) {
+bool THiddenConfig::AddItem(std::uint8_t itemType, const std::string& path) {
     std::lock_guard lock(mutex_);
     // Such an item would fail every later save or come back cut, so it never joins the list.
     if (!CanStore(path)) throw EProfileError("Unable to write to " + StoreFile());
     const THiddenItem item{itemType, path};
+    bool added = false;
     Change([&] {
-        if (std::none_of(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); }))
-            Items_.push_back(item);
+        added = std::none_of(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); });
+        if (added) Items_.push_back(item);
     });
+    return added;
+}
+
+bool THiddenConfig::DeleteItem(const THiddenItem& item) {
+    std::lock_guard lock(mutex_);
+    bool found = false;
+    Change([&] {
+        const auto at = std::find_if(Items_.begin(), Items_.end(), [&](const auto& i) { return SameItem(i, item); });
+        found = at != Items_.end();
+        if (found) Items_.erase(at);
+    });
+    return found;
 }
 
 void THiddenConfig::DeleteItem(std::size_t index) {

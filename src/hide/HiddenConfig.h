@@ -4,9 +4,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ProfileFile.h"
 
 namespace vantrel {
 
@@ -29,16 +32,27 @@ struct THiddenItem {
 // The typed password is never stored: only its salted, memory-hard hash. A stored value
 // that is no such hash is a legacy plain-text password; it is accepted and hashed, and the
 // hash replaces it in the file at the next save.
+// The store file holds something that is not a store: garbage, a file cut short, a pipe.
+class EStoreDamaged : public EProfileError {
+public:
+    explicit EStoreDamaged(const std::string& file)
+        : EProfileError("The record of hidden items " + file + " cannot be read; it was left as it is") {}
+};
+
 class THiddenConfig {
 public:
     THiddenConfig();                               // backed by GetStoreFileName()
     explicit THiddenConfig(std::string fileName);  // backed by the file named
 
-    // Appends the file's items to Items and takes its password.
+    // Appends the file's items to Items and takes its password. A file that cannot be read
+    // as a store is renamed to "<file>.damaged-YYYYMMDD-HHMMSS" and an empty store takes its
+    // place, with no main password; DamagedCopy then names the kept file.
     void Load();
+    std::optional<std::string> DamagedCopy() const;
     // Reads the file afresh: its items replace those in memory, and its password does too
     // unless a new one set here is still to be saved. For a window that is about to list or
-    // add items.
+    // add items. Every read after Load (also the one that begins each change) raises
+    // EStoreDamaged for a file that cannot be read, and leaves it as it is.
     void Reload();
     // Writes the password, the count and every item as the file holds them now; sections
     // whose names contain "Item" are replaced, others are kept. The file is replaced
@@ -48,10 +62,14 @@ public:
     // Records the item, then saves; an item already recorded (same type and path) is not
     // added again. A path that cannot be stored (see CanStore) raises EProfileError and
     // leaves the store as it was; so does a failed save.
-    void AddItem(std::uint8_t itemType, const std::string& path);
+    // Returns whether it was added.
+    bool AddItem(std::uint8_t itemType, const std::string& path);
     // Removes the item that stands at the index in memory (std::out_of_range when there is
     // none), wherever another process has moved it meanwhile, then saves.
     void DeleteItem(std::size_t index);
+    // Removes the item (same type and path) wherever it stands in the file now, then saves;
+    // false when no such item is recorded any more.
+    bool DeleteItem(const THiddenItem& item);
     // The first item whose path equals the given one exactly, case included.
     std::optional<THiddenItem> FindItem(const std::string& path) const;
     std::size_t ItemCount() const;
@@ -83,6 +101,7 @@ private:
     std::vector<THiddenItem> Items_;
     std::string PasswordHash_;  // empty: no main password
     bool passwordChanged_ = false;  // set here and not yet saved
+    std::optional<std::string> damagedCopy_;
 };
 
 // The data folder + "base.dat", created empty when missing (EFileError when it cannot be).

@@ -136,22 +136,28 @@ void THide::ProcessFile(const std::string& path) {
              std::to_string(THiddenConfig::kMaxPathUnits) + " characters), so it was not hidden.");
         return;
     }
-    if (drive)
-        HideDrive(recorded);
-    else if (path.back() == kPathSeparator)
-        HideFolder(path);
-    else
-        HideFile(path);
+    try {
+        if (drive)
+            HideDrive(recorded);
+        else if (path.back() == kPathSeparator)
+            HideFolder(path);
+        else
+            HideFile(path);
+    } catch (const EHideShowError& e) {
+        Skip(e.what());
+    }
 }
 std::string THide::GetCompletedText() const { return LangConstant("Hide_operation_completed"); }
 std::string THide::GetDoneVerb() const { return LangConstant("hidden"); }
 
+// Folders, drives and files are all shown through their attributes here; the recorded type
+// only says which record to remove.
 void TShow::ProcessFile(const std::string& path) {
-    const auto index = std::size_t(ItemIndex);
-    switch (HiddenItemsStore->Item(index).ItemType) {
-        case hitFolder: ShowFolder(path, index); break;
-        case hitDrive: ShowDrive(path, index); break;
-        default: ShowFile(path, index); break;
+    const THiddenItem item = Item ? *Item : THiddenItem{HiddenItemsStore->Item(std::size_t(ItemIndex)).ItemType, path};
+    try {
+        ShowItem(item);
+    } catch (const EHideShowError& e) {
+        Skip(e.what());
     }
 }
 std::string TShow::GetCompletedText() const { return LangConstant("Show_operation_completed"); }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/SecureMemory.h"
 #include "encryption/CryptoAlgorithms.h"
+#include "hide/HiddenConfig.h"
 #include "platform/JpegFile.h"
 
 namespace vantrel {
@@ -118,6 +120,10 @@ public:
     std::string GetCompletedText() const override;
     std::string GetDoneVerb() const override;
     int ItemIndex = 0;
+    // The item as the user chose it. When set, ProcessFile shows this item wherever it stands
+    // in the store by then (other runs may have shown others meanwhile) and ItemIndex is not
+    // used; otherwise the store item at ItemIndex is shown.
+    std::optional<THiddenItem> Item;
 };
 
 // The five display entries of the main window's operation list, in their order, with their

@@ -29,11 +29,23 @@ std::uint32_t GetFileAttributesOf(const std::string& path, int* error = nullptr)
 // Replaces the attributes: hidden or system lists the name in ".hidden"; neither removes it
 // (and the file, once empty); read-only takes every write permission from a file, its
 // absence gives the owner write permission back. Directory and archive bits are ignored.
-// Returns 0, or the errno of the failure (ENOENT for a missing path; EINVAL for a name
-// that cannot be listed, such as one holding a line break, or the root folder).
+// All or nothing: a failure leaves the list and the permissions as they were. The list is
+// read, changed and replaced under a lock on its folder, so processes changing one folder
+// at once keep each other's names. Returns 0, or the errno of the failure (ENOENT for a
+// missing path, whose name is still taken off the list when the change shows it; EINVAL
+// for a name that cannot be listed, such as one holding a line break, or the root folder;
+// kErrorHiddenListUnusable when the folder's ".hidden" is no list that can be read).
 int SetFileAttributesOf(const std::string& path, std::uint32_t attributes);
 
-// The names listed in a folder's ".hidden" file, in file order; empty when there is none.
+// The folder's ".hidden" is not a regular file of bounded size (a pipe, a device, a link, a
+// huge file): it is never read, counts as no list for display, and refuses every change.
+constexpr int kErrorHiddenListUnusable = 0x10000;
+
+// A sentence fragment for a failure of SetFileAttributesOf ("Permission denied", ...).
+std::string AttributeErrorText(int error);
+
+// The names listed in a folder's ".hidden" file, in file order; empty when there is none or
+// it cannot be read.
 std::vector<std::string> ReadHiddenList(const std::string& folder);
 
 }  // namespace vantrel

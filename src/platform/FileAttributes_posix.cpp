@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 
 #include "platform/FileAttributes.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
@@ -18,7 +21,8 @@ namespace {
 constexpr const char* kHiddenListName = ".hidden";
 
 // Hide and show may run on the worker and the GUI thread at once; the read-modify-write
-// of a ".hidden" file must not lose the other's change.
+// of a ".hidden" file must not lose the other's change. Other processes are kept out by a
+// lock on the folder (UpdateList).
 std::mutex gHiddenListMutex;
 
 struct TSplitPath {
@@ -43,12 +47,32 @@ std::vector<std::string> ParseList(const std::string& text) {
     return names;
 }
 
-bool ReadListFile(const std::string& file, std::vector<std::string>& names, int& error) {
+// A ".hidden" larger than this is no list a file manager wrote; it is not read.
+constexpr std::int64_t kMaxHiddenListBytes = 1 << 20;
+
+// How long a change waits for another process that is changing the same folder's list.
+constexpr std::chrono::seconds kListLockWait{10};
+
+// Reads the ".hidden" of the folder open at dirFd: only a regular file of bounded size,
+// opened without blocking (a pipe would wait for a writer for ever) and without following a
+// link (which could lead out of the folder, to a device that never ends). 0 with the names
+// (none when there is no list), kErrorHiddenListUnusable, or the errno.
+int ReadListAt(int dirFd, std::vector<std::string>& names) {
     names.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(dirFd, kHiddenListName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = errno;
-        return error == ENOENT;  // no list at all is an empty list
+        if (errno == ENOENT) return 0;  // no list at all is an empty list
+        return errno == ELOOP ? kErrorHiddenListUnusable : errno;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return code;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxHiddenListBytes) {
+        ::close(fd);
+        return kErrorHiddenListUnusable;
     }
     std::string text;
     char chunk[4096];
@@ -56,16 +80,30 @@ bool ReadListFile(const std::string& file, std::vector<std::string>& names, int&
         ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = errno;
+            const int code = errno;
             ::close(fd);
-            return false;
+            return code;
         }
         if (got == 0) break;
         text.append(chunk, std::size_t(got));
+        if (std::int64_t(text.size()) > kMaxHiddenListBytes) {  // it grew while being read
+            ::close(fd);
+            return kErrorHiddenListUnusable;
+        }
     }
     ::close(fd);
     names = ParseList(text);
-    return true;
+    return 0;
+}
+
+// For display: anything that is not a readable list counts as no list.
+std::vector<std::string> ReadListForDisplay(const std::string& folder) {
+    std::vector<std::string> names;
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return names;
+    if (ReadListAt(dirFd, names) != 0) names.clear();
+    ::close(dirFd);
+    return names;
 }
 
 // Replaces the list file atomically (a temporary beside it, then rename), so a file manager
@@ -80,7 +118,7 @@ int WriteListFile(const std::string& folder, const std::vector<std::string>& nam
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return errno;
     struct stat old {};
-    ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644);
     const char* p = text.data();
     std::size_t left = text.size();
     int error = 0;
@@ -102,18 +140,23 @@ int WriteListFile(const std::string& folder, const std::vector<std::string>& nam
 }
 
 bool IsListed(const TSplitPath& sp) {
-    std::vector<std::string> names;
-    int error = 0;
-    ReadListFile(sp.folder + kHiddenListName, names, error);
+    const std::vector<std::string> names = ReadListForDisplay(sp.folder);
     return std::find(names.begin(), names.end(), sp.name) != names.end();
 }
 
-int UpdateList(const TSplitPath& sp, bool listed) {
+// Reads, changes and replaces the folder's list under a lock on the folder itself, so that
+// processes changing one folder's list at once do not lose each other's names (the mutex
+// does the same between threads, whose flocks on separate descriptors exclude each other as
+// well, but cost a poll). *was tells whether the name was listed before.
+int UpdateList(const TSplitPath& sp, bool listed, bool* was = nullptr) {
     std::lock_guard lock(gHiddenListMutex);
-    std::vector<std::string> names;
     int error = 0;
-    if (!ReadListFile(sp.folder + kHiddenListName, names, error)) return error;
+    const auto folderLock = TFileLock::OnFolder(sp.folder, kListLockWait, &error);
+    if (!folderLock) return error;
+    std::vector<std::string> names;
+    if (int e = ReadListAt(folderLock->Descriptor(), names)) return e;
     const bool present = std::find(names.begin(), names.end(), sp.name) != names.end();
+    if (was) *was = present;
     if (present == listed) return 0;
     if (listed)
         names.push_back(sp.name);
@@ -145,29 +188,46 @@ std::uint32_t GetFileAttributesOf(const std::string& path, int* error) {
 }
 
 int SetFileAttributesOf(const std::string& path, std::uint32_t attributes) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno;
     TSplitPath sp;
-    if (!Split(path, sp)) return EINVAL;
+    const bool splits = Split(path, sp);
     const bool listed = (attributes & (kFileAttributeHidden | kFileAttributeSystem)) != 0;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        const int code = errno;
+        // Nothing there to show, but its name may still be listed, and would hide whatever
+        // takes that name next.
+        if (code == ENOENT && !listed && splits)
+            if (int e = UpdateList(sp, false)) return e;
+        return code;
+    }
+    if (!splits) return EINVAL;
     // One name per line: a name with a line break would turn into other names.
     if (listed && sp.name.find('\n') != std::string::npos) return EINVAL;
-    if (int e = UpdateList(sp, listed)) return e;
+    bool wasListed = false;
+    if (int e = UpdateList(sp, listed, &wasListed)) return e;
     // A link has no permissions of its own and chmod would change its target.
     if (S_ISREG(st.st_mode)) {
         const mode_t mode = st.st_mode & 07777;
         const mode_t wanted =
             (attributes & kFileAttributeReadOnly) ? mode_t(mode & ~mode_t(0222)) : mode_t(mode | S_IWUSR);
-        if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) return errno;
+        if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) {
+            // All or nothing: the list goes back to what it was.
+            const int code = errno;
+            if (wasListed != listed) UpdateList(sp, wasListed);
+            return code;
+        }
     }
     return 0;
 }
 
+std::string AttributeErrorText(int error) {
+    if (error == kErrorHiddenListUnusable)
+        return "the list of hidden names (.hidden) in its folder is not a regular file of at most 1 MiB";
+    return std::strerror(error);
+}
+
 std::vector<std::string> ReadHiddenList(const std::string& folder) {
-    std::vector<std::string> names;
-    int error = 0;
-    ReadListFile(JoinPath(folder, kHiddenListName), names, error);
-    return names;
+    return ReadListForDisplay(WithTrailingSeparator(folder));
 }
 
 }  // namespace vantrel

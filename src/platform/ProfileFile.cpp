@@ -11,6 +11,8 @@
 #include <type_traits>
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
 
 namespace vantrel {
 
@@ -120,26 +122,18 @@ std::vector<SectionRange> FindSections(const Lines& lines, std::string_view sect
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Opened without blocking and only as a regular file of bounded size: a pipe or a device
+    // in its place must neither hang the program nor fill its memory.
+    std::string raw;
+    try {
+        raw = ReadFileBytes(path_, kProfileFileLimit);
+    } catch (const EFileError& e) {
         // A file that is there but cannot be read must not be replaced by a save.
-        readFailed_ = errno != ENOENT && errno != ENOTDIR;
+        readFailed_ = e.Code() != ENOENT && e.Code() != ENOTDIR;
         return;
     }
-    std::string raw;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            readFailed_ = true;
-            break;
-        }
-        if (n == 0) break;
-        raw.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    if (readFailed_) return;
+    damaged_ = raw.find('\0') != std::string::npos && !(raw.size() >= 2 && (raw[0] == '\xFF' || raw[0] == '\xFE'));
+    if (!raw.empty() && raw.back() != '\n' && raw.back() != '\0') damaged_ = true;
 
     std::string text;
     if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') text = DecodeUtf16(raw, false);
@@ -157,8 +151,61 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
             if (lines_.empty()) crlf_ = true;
         }
         lines_.emplace_back(text, start, stop - start);
+        const std::string_view t = Trim(lines_.back());
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && Line::Parse(t).kind == Line::Other) damaged_ = true;
         start = nl + 1;
     }
+}
+
+TIniFile::TSectionValues TIniFile::ReadAll() const {
+    TSectionValues all;
+    std::unordered_map<std::string, std::string>* current = nullptr;
+    bool first = false;  // the first section of its name: later ones are not read
+    const auto fold = [](std::string_view name) {
+        std::string folded(name);
+        for (char& c : folded) c = FoldAscii(c);
+        return folded;
+    };
+    for (const auto& text : lines_) {
+        const auto line = Line::Parse(text);
+        if (line.kind == Line::Section) {
+            const auto [at, added] = all.try_emplace(fold(line.name));
+            current = &at->second;
+            first = added;
+        } else if (line.kind == Line::Key && current && first) {
+            std::string_view v = line.value;
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            current->try_emplace(fold(line.name), CutToUnits(v, kMaxValueUnits));
+        }
+    }
+    return all;
+}
+
+void TIniFile::EraseSectionsIf(const std::function<bool(std::string_view)>& erase) {
+    std::vector<std::string> kept;
+    kept.reserve(lines_.size());
+    bool erasing = false;
+    for (auto& text : lines_) {
+        const auto line = Line::Parse(text);
+        if (line.kind == Line::Section) erasing = erase(line.name);
+        if (!erasing) kept.push_back(std::move(text));
+    }
+    lines_ = std::move(kept);
+}
+
+void TIniFile::AppendSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys) {
+    if (section.find_first_of("]\r\n") != std::string_view::npos) throw EProfileError("Unable to write to " + path_);
+    for (const auto& [key, value] : keys) {
+        const std::string_view k = Trim(key);
+        if (k.empty() || k.find_first_of("=\r\n") != std::string_view::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
+            throw EProfileError("Unable to write to " + path_);
+    }
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    lines_.push_back("[" + std::string(Trim(section)) + "]");
+    for (const auto& [key, value] : keys)
+        lines_.push_back(std::string(Trim(key)) + "=" + (NeedsQuotes(value) ? "\"" + value + "\"" : value));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {

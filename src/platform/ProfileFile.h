@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +37,25 @@ public:
     std::vector<std::string> Keys(std::string_view section) const;
     void Save() const;  // throws EProfileError
 
+    // Bulk forms for files of many sections, each one pass over the file:
+    // every section with its keys and values as ReadString gives them (the first section of
+    // a name, the first key of a name), names folded to lower case;
+    using TSectionValues = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+    TSectionValues ReadAll() const;
+    // erases every section whose name (as written) the predicate accepts;
+    void EraseSectionsIf(const std::function<bool(std::string_view)>& erase);
+    // appends a section with these keys, without looking for one of that name (the caller has
+    // erased it). Throws EProfileError for what WriteString refuses.
+    void AppendSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
+
+    // Whether the file was there but could not be read (not a regular file, too large, no
+    // access); such a file is never replaced by Save.
+    bool ReadFailed() const { return readFailed_; }
+    // Whether the text does not look like an INI file as this class writes it: a line that is
+    // no section, key, comment or blank line, a NUL, or a last line without its line end (a
+    // file cut short).
+    bool LooksDamaged() const { return damaged_; }
+
 private:
     struct Line;
     std::string path_;
@@ -40,12 +63,15 @@ private:
     bool readFailed_ = false;  // the file is there but could not be read: never overwrite it
     bool utf8Bom_ = false;     // written back as it came
     bool crlf_ = false;        // line ends of the file as read
+    bool damaged_ = false;
 };
 
 // Whether a value, once written, reads back whole: no line break, and no more than the
 // 2047 UTF-16 units that a read returns.
 bool ReadsBackWhole(std::string_view value);
 constexpr std::size_t kProfileValueLimit = 2047;
+// Larger files are not read as profile files.
+constexpr std::int64_t kProfileFileLimit = 64 << 20;
 
 // One-shot forms, as the program's settings code uses them.
 std::string GetPrivateProfileString(const std::string& file, std::string_view section, std::string_view key,

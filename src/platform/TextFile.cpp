@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <cerrno>
+
 #include "base/SecureMemory.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -38,6 +40,21 @@ std::string ReadFileBytes(const std::string& path) {
     }
     bytes.resize(got);
     return bytes;
+}
+
+std::string ReadFileBytes(const std::string& path, std::int64_t maxBytes) {
+    TFileStream file(path, TFileMode::Read);
+    if (file.Size() > maxBytes)
+        throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
+    std::string bytes;
+    char chunk[65536];
+    // The file may grow while it is read; the bound holds all the same.
+    while (std::int64_t(bytes.size()) <= maxBytes) {
+        const std::size_t n = file.Read(chunk, sizeof chunk);
+        if (n == 0) return bytes;
+        bytes.append(chunk, n);
+    }
+    throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
 }
 
 std::string DecodeLinesWithCrLf(const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,8 @@ std::string DecodeText(std::string_view bytes);
 
 // A whole file's bytes; throws EFileError when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// The same for a file from outside that must be small: one larger than maxBytes is refused
+// (EFileError naming it) before anything is read.
+std::string ReadFileBytes(const std::string& path, std::int64_t maxBytes);
 
 }  // namespace vantrel

@@ -5,10 +5,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "app/AppFolders.h"
+#include "app/CmdLineActivate.h"
 #include "platform/Files.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -69,13 +73,53 @@ std::string ProgramToStart() {
     return folder + "vantrel";
 }
 
-void WriteListFile(const std::vector<std::string>& paths) {
+std::string DataFolderMade() {
     const std::string folder = DefaultDataFolder();
     if (!CreateFolderWithParents(folder)) throw EFileError("Cannot create folder " + folder, errno);
+    return folder;
+}
+
+void WriteListFile(const std::string& file, const std::vector<std::string>& paths) {
     const std::string text = HandOverListText(paths);
-    TAtomicOutput out(folder + "todo");
+    TAtomicOutput out(file);
     out.Write(text.data(), text.size());
     out.Commit();
+}
+
+// Under the lock: write the list, start the program and wait until it has moved the list
+// away. The program is handed the lock, so the lock outlives this function while the
+// program could still take the list.
+void HandOver(const std::string& program, const std::string& operation, const std::vector<std::string>& paths,
+              const TProgramStarter& start, const THandOverTimes& times) {
+    const std::string folder = DataFolderMade();
+    const std::string list = folder + "todo";
+    std::optional<TFileLock> lock;
+    try {
+        lock.emplace(folder + "todo.lock", times.lockWait, /*inheritable=*/true);
+    } catch (const EFileError& e) {
+        throw EHandOverRefused("Nothing was handed to Vantrel: an earlier selection is still being handed over (" +
+                               std::string(e.what()) + ")");
+    }
+    // A list left by a hand-over that was killed belongs to no one; this one replaces it.
+    WriteListFile(list, paths);
+    SetEnvironmentValue(kHandOverLockVariable, std::to_string(lock->Descriptor()));
+    const bool started = start(program, {operation});
+    UnsetEnvironmentValue(kHandOverLockVariable);
+    if (!started) {
+        DeleteFile(list);
+        throw EFileError("Vantrel could not be started: " + program, errno);
+    }
+    const auto until = std::chrono::steady_clock::now() + times.takeWait;
+    while (FileExists(list)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            // Removed only if the program has not just taken it: one of the two wins.
+            if (DeleteFile(list))
+                throw EHandOverRefused("Nothing was handed to Vantrel: the program did not take the selection within " +
+                                       std::to_string((times.takeWait.count() + 999) / 1000) + " seconds");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -111,7 +155,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 }
 
 int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TProgramStarter& start,
-                           const std::function<void(const std::string&)>& notify) {
+                           const std::function<void(const std::string&)>& notify, const THandOverTimes& times) {
     auto report = [&](const std::string& text) {
         std::fprintf(stderr, "vantrel-context-menu: %s\n", text.c_str());
         (notify ? notify : DefaultNotify)(text);
@@ -135,8 +179,7 @@ int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TPro
         }
         const std::string program = ProgramToStart();
         if (::access(program.c_str(), X_OK) != 0) throw EFileError("Vantrel was not found at " + program, errno);
-        WriteListFile(paths);
-        if (!start(program, {operation})) throw EFileError("Vantrel could not be started: " + program, errno);
+        HandOver(program, operation, paths, start, times);
         return 0;
     } catch (const std::exception& e) {
         report(e.what());

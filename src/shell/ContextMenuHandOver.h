@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,11 @@ namespace vantrel {
 // pass them) or, after --uris, a file:// URI. The paths go into the data folder's list file
 // "todo" (UTF-8 with a byte-order mark, one path a line, replaced atomically); then the program
 // named by "AppPath" in registry.ini is started, detached, with the one switch.
+// One list file serves every hand-over, so each holds the lock "todo.lock" beside it from
+// before it writes the list until the started program has taken it (moved it away); the
+// program inherits the lock and keeps it until then, so a hand-over that gave up still keeps
+// the next one from writing while its program could take the list. A list not taken in time
+// is removed and the hand-over refused: it never reaches another run.
 
 // A selection that is refused as a whole; nothing is written and nothing started.
 class EHandOverRefused : public std::runtime_error {
@@ -35,10 +41,17 @@ using TProgramStarter = std::function<bool(const std::string& program, const std
 // A new session, input from /dev/null, never waited for.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
+// How long a hand-over waits for the one before it, and for its program to take the list.
+struct THandOverTimes {
+    std::chrono::milliseconds lockWait{60000};
+    std::chrono::milliseconds takeWait{30000};
+};
+
 // The whole run; arguments without the program's own path. Returns the exit code. Refusals and
 // errors go to stderr and, where "notify-send" exists, to a desktop notification (through
 // `notify`, which is handed the text).
 int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TProgramStarter& start = StartDetached,
-                           const std::function<void(const std::string&)>& notify = {});
+                           const std::function<void(const std::string&)>& notify = {},
+                           const THandOverTimes& times = {});
 
 }  // namespace vantrel

@@ -30,6 +30,7 @@
 #include "encryption/CryptoAlgorithms.h"
 #include "hide/HiddenConfig.h"
 #include "i18n/LangConstants.h"
+#include "i18n/MessageFormat.h"
 #include "shred/ShredAlgorithms.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
@@ -674,7 +675,12 @@ void TMainForm::FormActivate() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
-    if (HiddenItemsStore && !HiddenItemsStore->HasPassword()) ChangeMainPassDialog().exec();
+    if (HiddenItemsStore) {
+        // Said before the new main password is asked, which is why it is asked.
+        if (const auto aside = HiddenItemsStore->DamagedCopy())
+            TMessageBox::Error(this, QString::fromStdString(FormatMessageText(LangConstant("Store_damaged"), {*aside})));
+        if (!HiddenItemsStore->HasPassword()) ChangeMainPassDialog().exec();
+    }
     if (driver_ && !closing_) driver_->ActivateFromCommandLine();
 }
 

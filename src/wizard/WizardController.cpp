@@ -95,6 +95,10 @@ void TWizardController::Back() {
 void TWizardController::CancelWizard() { EndCurrentPath(); }
 
 void TWizardController::ActivateFromCommandLine() {
+    // The list belongs to this activation only (its wizards load it), never to a later one.
+    struct TDropList {
+        ~TDropList() { DropCommandLineList(); }
+    } dropList;
     for (const std::string& argument : ProgramArguments()) {
         const TOperationPathClass* pathClass = FindPathByParameter(argument);
         if (!pathClass) continue;

@@ -1,9 +1,14 @@
 #include "app/CmdLineActivate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <chrono>
 
 #include "TestFolder.h"
 #include "app/AppFolders.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 
 namespace vantrel {
@@ -52,15 +57,39 @@ protected:
     test::TestFolder dir;
 };
 
-TEST_F(CommandLineFiles, EachLoadPutsTheFileFirstAndTheEarlierEntriesAfter) {
+TEST_F(CommandLineFiles, EachLoadPutsTheListFirstAndTheEarlierEntriesAfter) {
     dir.Write("Vantrel/todo", "\xEF\xBB\xBF/one\n/two\n");
     LoadCommandLineFiles();
     EXPECT_EQ(CmdLineFiles(), (std::vector<std::string>{"/one", "/two"}));
+    EXPECT_FALSE(FileExists(dir.DataFolder() + "todo")) << "taken, so no later run finds it";
 
+    // A list written after the take belongs to another hand-over and is not taken.
     dir.Write("Vantrel/todo", "\xEF\xBB\xBF/three\n");
     LoadCommandLineFiles();  // as "/encrypt" then "/shred" do
-    EXPECT_EQ(CmdLineFiles(), (std::vector<std::string>{"/three", "/one", "/two"}));
-    EXPECT_TRUE(FileExists(dir.DataFolder() + "todo"));  // only read, never removed
+    EXPECT_EQ(CmdLineFiles(), (std::vector<std::string>{"/one", "/two", "/one", "/two"}));
+    EXPECT_EQ(dir.Read("Vantrel/todo"), "\xEF\xBB\xBF/three\n");
+}
+
+// The list is taken at start-up, before any password is asked, and the hand-over's lock
+// inherited from the context-menu helper is released with it.
+TEST_F(CommandLineFiles, StartUpWithAHandOverSwitchTakesTheListAndReleasesTheLock) {
+    using namespace std::chrono_literals;
+    dir.Write("Vantrel/todo", "\xEF\xBB\xBF/one\n");
+    // As the helper leaves it to the program: an open, locked descriptor.
+    const int fd = ::open(CmdLineListLockFile().c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    SetEnvironmentValue(kHandOverLockVariable, std::to_string(fd));
+    SetProgramArguments({"-debug", "/hide"});
+    InitCmdLineFiles();
+    ResetProgramArguments();
+    EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
+    EXPECT_FALSE(EnvironmentValue(kHandOverLockVariable));
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "closed";
+    EXPECT_NO_THROW(TFileLock(CmdLineListLockFile(), 0ms)) << "released";
+
+    dir.Write("Vantrel/todo", "\xEF\xBB\xBF/late\n");
+    LoadCommandLineFiles();
+    EXPECT_EQ(CmdLineFiles(), (std::vector<std::string>{"/one"}));
 }
 
 TEST_F(CommandLineFiles, AnUnreadableListRaisesAndKeepsWhatWasThere) {

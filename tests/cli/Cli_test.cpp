@@ -224,6 +224,23 @@ TEST_F(CliTest, HideAndShowBehindTheMainPassword) {
     EXPECT_EQ(Cli("hidden").output, "");
 }
 
+// A record of hidden items that cannot be read is kept under a new name and the user told
+// where; the next main password given is said to become the new one.
+TEST_F(CliTest, ADamagedStoreIsKeptAsideAndReported) {
+    const std::string garbage = "\x7f" "ELF garbage\n[Item0\nFilePa";
+    dir.Write("Vantrel/base.dat", garbage);
+    dir.Write("h/f", "x");
+    const auto r = Cli("hide --password-file " + Quote(Password("anything")) + " " + Quote(dir.File("h/f")));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto at = r.output.find(dir.File("Vantrel/base.dat.damaged-"));
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("shown by hand"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("becomes the new one"), std::string::npos) << r.output;
+    const std::string aside = r.output.substr(at, r.output.find_first_of(". \n", at + dir.File("Vantrel/base.dat").size() + 1) - at);
+    EXPECT_EQ(dir.Read(aside), garbage) << aside;
+    EXPECT_EQ(Cli("hidden").output, "0\tfile\t" + dir.File("h/f") + "\n");
+}
+
 TEST_F(CliTest, AFullDiskIsAnErrorAndLeavesNoPartialOutput) {
     const std::string src = dir.Write("big.bin", std::string(3000000, 'q'));
     const auto r = Cli("encrypt --delete-source --password-file " + Quote(Password("pw")) + " " + Quote(src), 1000);

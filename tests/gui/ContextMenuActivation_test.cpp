@@ -350,8 +350,10 @@ private slots:
         vantrel::ActivateContextMenu();
         const QString app = home.path() + u"/app/"_s;
         const QString record = home.path() + u"/started"_s;
+        // It takes the list as the program does (moves it away), which ends the hand-over.
         WriteFile(app + u"vantrel"_s,
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(record) + ".part\"\nmv \"" +
+                  "#!/bin/sh\nmv \"" + QFile::encodeName(config) + "/Vantrel/todo\" \"" + QFile::encodeName(record) +
+                      ".list\"\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(record) + ".part\"\nmv \"" +
                       QFile::encodeName(record) + ".part\" \"" + QFile::encodeName(record) + "\"\n",
                   true);
         vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
@@ -371,7 +373,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
         QCOMPARE(ReadAll(record), QByteArray("/encrypt\n"));
         vantrel::ResetAppFolders();
-        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s),
+        QCOMPARE(ReadAll(record + u".list"_s),
                  "\xEF\xBB\xBF" + QFile::encodeName(shown) + "/a b.txt\n" + QFile::encodeName(shown) + "/-dash\n");
         vantrel::DeactivateContextMenu();
     }

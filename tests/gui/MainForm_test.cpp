@@ -15,8 +15,10 @@
 #include <QFile>
 
 #include "GuiTestBase.h"
+#include "hide/HiddenConfig.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
+#include "ui/MessageBox.h"
 #include "ui/MainFormUnit.h"
 #include "ui/OperationsListBox.h"
 
@@ -313,6 +315,39 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(driver.calls.size(), 1);
         if (!asked) qDeleteAll(qApp->findChildren<QTimer*>());
+    }
+
+    // A store that could not be read was kept aside at start-up: the first activation says
+    // where, then asks for the new main password.
+    void FirstActivationReportsADamagedStoreBeforeAskingANewMainPassword() {
+        test::TEngineFixture engine;
+        const std::string store = GetStoreFileName();
+        test::WriteWhole(store, "not a store at all");
+        HiddenItemsStore = std::make_unique<THiddenConfig>();
+        HiddenItemsStore->Load();
+        const auto aside = HiddenItemsStore->DamagedCopy();
+        QVERIFY(aside);
+        test::TRecordingDriver driver;
+        TMainForm form;
+        form.SetWizardDriver(&driver);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        bool asked = false;
+        test::WhenModal<TChangeMainPassForm>(
+            [](TChangeMainPassForm* dialog) {
+                dialog->PasswordEdit->setText(QStringLiteral("new"));
+                dialog->AgainPasswordEdit->setText(QStringLiteral("new"));
+                dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            },
+            &asked);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(driver.calls, QStringList{QStringLiteral("ActivateFromCommandLine")});
+        QVERIFY(asked);
+        const QStringList shown = TMessageBox::TakeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].contains(QString::fromStdString(*aside)));
+        QCOMPARE(QString::fromStdString(test::ReadWhole(*aside)), QStringLiteral("not a store at all"));
     }
 
     void LongTextsGrowTheWindowInsteadOfBeingClipped() {

@@ -8,6 +8,8 @@
 
 #include "GuiTestBase.h"
 #include "hide/HiddenConfig.h"
+#include "hide/HideShowRoutines.h"
+#include "platform/FileAttributes.h"
 #include "ui/MainPassFormUnit.h"
 #include "wizard/DecryptPath.h"
 #include "wizard/EncryptPath.h"
@@ -252,6 +254,42 @@ private slots:
         bench.Click("FinishButton");
         QCOMPARE(bench.window.PageIndex(), 0);
         QVERIFY(bench.Get<QPushButton>("ExitButton")->isVisible());
+    }
+
+    // Rows 1 and 2 (B and C) are ticked; before Show is pressed another run shows item 0.
+    // The rows show the items they were listed for, not what stands at their positions now.
+    void ShowTakesTheListedItemsWhateverTheirPositionsNow() {
+        const std::string folder = program->Home().Path() + "show/";
+        std::vector<std::string> files;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            files.push_back(folder + name);
+            test::WriteWhole(files.back(), "x");
+            HideFile(files.back());
+        }
+        TWizardBench bench(drive);
+        test::WhenModal<TMainPassForm>([](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
+        QVERIFY(bench.Choose(4));
+        auto* list = bench.Get<QListWidget>("HiddenFilesListBox");
+        QCOMPARE(list->count(), 4);
+        list->item(1)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Checked);
+
+        THiddenConfig other;  // another run, on the same file
+        other.Load();
+        QCOMPARE(CoreUnhide(files[0]), 0);
+        other.DeleteItem(0);
+
+        bench.Click("NextButton");
+        QCOMPARE(bench.window.PageIndex(), 7);
+        QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("2 files were shown"));
+        QCOMPARE(GetFileAttributesOf(files[1]), kFileAttributeNormal);
+        QCOMPARE(GetFileAttributesOf(files[2]), kFileAttributeNormal);
+        QVERIFY(GetFileAttributesOf(files[3]) & kFileAttributeHidden);  // D was not ticked
+        HiddenItemsStore->Reload();
+        QCOMPARE(HiddenItemsStore->ItemCount(), std::size_t(1));
+        QCOMPARE(HiddenItemsStore->Item(0).FilePath, files[3]);
+        ShowItem(HiddenItemsStore->Item(0));
+        bench.Click("FinishButton");
     }
 
     void FindPathByParameterIsExact_data() {

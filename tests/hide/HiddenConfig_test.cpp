@@ -1,6 +1,7 @@
 #include "hide/HiddenConfig.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,19 +86,49 @@ TEST_F(HiddenConfigTest, SaveReplacesItemSectionsAndKeepsOthers) {
 
 TEST_F(HiddenConfigTest, DamagedValuesReadAsDefaults) {
     dir.Write("Vantrel/base.dat",
-              "[Count]\nCount=3\n[Item0]\nItemType=258\nFilePath=\"  spaced  \"\n[Item1]\nItemType=two\n");
+              "[Count]\nCount=100000\n[Item0]\nItemType=258\nFilePath=\"  spaced  \"\n[Item1]\nItemType=two\n");
     THiddenConfig store;
     store.Load();
-    ASSERT_EQ(store.ItemCount(), 3u);      // a count beyond the sections gives empty files
+    ASSERT_EQ(store.ItemCount(), 2u);      // a count beyond the sections reads only those there
     EXPECT_EQ(store.Item(0).ItemType, 2);  // the low byte
     EXPECT_EQ(store.Item(0).FilePath, "  spaced  ");
     EXPECT_EQ(store.Item(1).ItemType, hitFile);
-    EXPECT_EQ(store.Item(2).FilePath, "");
+    EXPECT_FALSE(store.DamagedCopy());
+}
 
-    THiddenConfig none;
-    dir.Write("Vantrel/base.dat", "[Count]\nCount=lots\n");
-    none.Load();
-    EXPECT_EQ(none.ItemCount(), 0u);
+// A store that cannot be read is the only record of what was hidden: it is kept aside under
+// a new name, never overwritten, and the program starts afresh without a main password.
+TEST_F(HiddenConfigTest, AStoreThatCannotBeReadIsKeptAsideAndNeverOverwritten) {
+    const std::string hash = "[Password]\nPassword=$argon2id$v=19$m=65536,t=2,p=1$abc$def\n";
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0binary", 18)},
+             {"cut short", hash + "[Count]\nCount=1\n[Item0]\nItemType=0\nFilePa"},
+             {"count no number", hash + "[Count]\nCount=lots\n"},
+             {"text", hash + "these are my notes\n"}}) {
+        dir.Write("Vantrel/base.dat", content);
+        THiddenConfig store;
+        store.Load();
+        const auto aside = store.DamagedCopy();
+        ASSERT_TRUE(aside) << name;
+        EXPECT_NE(aside->find("base.dat.damaged-"), std::string::npos) << *aside;
+        EXPECT_EQ(dir.Read(*aside), content) << name;
+        EXPECT_FALSE(store.HasPassword()) << name;
+        EXPECT_EQ(store.ItemCount(), 0u) << name;
+        store.AddItem(hitFile, "/a");
+        EXPECT_EQ(dir.Read(*aside), content) << name;
+        std::filesystem::remove(*aside);
+
+        // Damaged behind a running store's back: the change is refused and the file kept.
+        dir.Write("Vantrel/base.dat", content);
+        EXPECT_THROW(store.AddItem(hitFile, "/b"), EStoreDamaged) << name;
+        EXPECT_EQ(dir.Read("Vantrel/base.dat"), content) << name;
+    }
+    // A pipe in its place neither hangs the load nor is read.
+    std::filesystem::remove(dir.DataFolder() + "base.dat");
+    ASSERT_EQ(::mkfifo((dir.DataFolder() + "base.dat").c_str(), 0600), 0);
+    THiddenConfig store;
+    store.Load();
+    ASSERT_TRUE(store.DamagedCopy());
 }
 
 TEST_F(HiddenConfigTest, PasswordIsStoredOnlyAsItsHash) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "TestFolder.h"
@@ -70,23 +71,97 @@ TEST_F(HideShowTest, DriveHidesItsMountPointInTheParentFolder) {
     EXPECT_TRUE(Items().empty());
 }
 
-TEST_F(HideShowTest, RefusedChangeIsLoggedAndStillRecorded) {
+// A change that did not happen is a failure naming the item, and the record says what is
+// hidden: nothing is recorded for an item left visible, and an item left hidden keeps its
+// record so that it can still be shown.
+TEST_F(HideShowTest, RefusedChangesFailAndTheRecordFollowsWhatHappened) {
     LogOn();
     const std::string missing = dir.File("missing.txt");
-    HideFile(missing);
-    HideDrive("/");  // the root has no folder above it to be listed in
-    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, missing}, {2, "/"}}));
-    ShowFile(missing, 0);
-    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{2, "/"}}));
+    const auto failsNaming = [](const auto& call, const std::string& path, const char* what) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure for " << path;
+        } catch (const EHideShowError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+        }
+    };
+    failsNaming([&] { HideFile(missing); }, missing, "does not exist");
+    failsNaming([&] { HideDrive("/"); }, "/", "could not be hidden");  // no folder above it to be listed in
+    EXPECT_TRUE(Items().empty());
+
+    // A folder whose list cannot be changed (here: ".hidden" is a folder, which refuses even
+    // root, as a read-only folder refuses a user).
+    std::filesystem::create_directories(dir.File("locked"));
+    const std::string file = dir.Write("locked/a.txt", "x");
+    std::filesystem::create_directory(dir.File("locked/.hidden"));
+    failsNaming([&] { HideFile(file); }, file, "could not be hidden");
+    EXPECT_TRUE(Items().empty()) << "nothing recorded for a visible file";
+    EXPECT_EQ(GetFileAttributesOf(file), kFileAttributeNormal) << "still writable";
+
+    // Hidden, then the list becomes unchangeable: the show fails and the record stays.
+    std::filesystem::remove(dir.File("locked/.hidden"));
+    HideFile(file);
+    const std::string list = dir.Read(dir.File("locked/.hidden"));
+    std::filesystem::rename(dir.File("locked/.hidden"), dir.File("locked/names"));
+    std::filesystem::create_directory(dir.File("locked/.hidden"));
+    failsNaming([&] { ShowFile(file, 0); }, file, "stays on the list");
+    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, file}}));
+    EXPECT_TRUE(GetFileAttributesOf(file) & kFileAttributeReadOnly);
+    std::filesystem::remove(dir.File("locked/.hidden"));
+    std::filesystem::rename(dir.File("locked/names"), dir.File("locked/.hidden"));
+    ShowFile(file, 0);
+    EXPECT_EQ(GetFileAttributesOf(file), kFileAttributeNormal);
+    EXPECT_TRUE(Items().empty());
+
+    // An item that is gone: its name leaves the list and its record goes, with a word.
+    const std::string gone = dir.Write("gone.txt", "x");
+    HideFile(gone);
+    std::filesystem::remove(gone);
+    failsNaming([&] { ShowFile(gone, 0); }, gone, "no longer exists");
+    EXPECT_TRUE(Items().empty());
+    EXPECT_FALSE(FileExists(dir.File(".hidden")));
+
+    // The operations turn these into items left out, with the reason.
+    THide hide;
+    hide.ProcessFile(missing);
+    EXPECT_EQ(hide.LastResult(), TItemResult::Skipped);
+    EXPECT_NE(hide.LastReason().find(missing), std::string::npos);
 
     const std::string log = LogText();
-    const std::string hideLine = "CoreHide: SetFileAttributes failed " + FormatSysError(2) + "\r\n";
-    const std::string rootLine = "CoreHide: SetFileAttributes failed " + FormatSysError(EINVAL) + "\r\n";
-    const std::string showLine = "CoreUnhide: SetFileAttributes failed " + FormatSysError(2) + "\r\n";
-    const auto at = log.find(hideLine);
-    ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_NE(log.find(rootLine, at), std::string::npos) << log;
-    EXPECT_NE(log.find(showLine, at), std::string::npos) << log;
+    EXPECT_NE(log.find("CoreHide: SetFileAttributes failed " + FormatSysError(EINVAL) + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("CoreUnhide: SetFileAttributes failed " + FormatSysError(kErrorHiddenListUnusable) + "\r\n"), std::string::npos) << log;
+}
+
+// The user picks items 1 and 2 (B and C); before they are shown, another run shows item 0.
+// The items picked are shown, not whatever stands at positions 1 and 2 by then.
+TEST_F(HideShowTest, ShowTakesTheChosenItemsWhereverTheyStandNow) {
+    std::vector<std::string> files;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        files.push_back(dir.Write(name, "x"));
+        HideFile(files.back());
+    }
+    const auto listed = HiddenItemsStore->Items();
+    const std::vector<THiddenItem> chosen{listed[1], listed[2]};
+
+    THiddenConfig other;  // another run, on the same file
+    other.Load();
+    ASSERT_EQ(CoreUnhide(files[0]), 0);
+    other.DeleteItem(0);
+
+    TShow show;
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        show.ResetResult();
+        show.Item = *it;
+        show.ItemIndex = int(chosen.rend() - it);  // the positions the user saw: 2, then 1
+        show.ProcessFile(it->FilePath);
+        EXPECT_EQ(show.LastResult(), TItemResult::Done) << show.LastReason();
+    }
+    EXPECT_EQ(GetFileAttributesOf(files[1]), kFileAttributeNormal);
+    EXPECT_EQ(GetFileAttributesOf(files[2]), kFileAttributeNormal);
+    EXPECT_EQ(GetFileAttributesOf(files[3]), kHiddenState) << "D was not chosen";
+    HiddenItemsStore->Reload();
+    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, files[3]}}));
 }
 
 TEST_F(HideShowTest, PathsTheStoreCannotHoldAreRefusedBeforeAnythingChanges) {

@@ -1,11 +1,18 @@
 #include "platform/FileAttributes.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "TestFolder.h"
 #include "platform/Files.h"
@@ -96,6 +103,95 @@ TEST(FileAttributesTest, LinkIsListedWithoutTouchingItsTarget) {
     ASSERT_EQ(SetFileAttributesOf(dir.File("link"), kHiddenState), 0);
     EXPECT_EQ(ModeOf(target), before);
     EXPECT_EQ(GetFileAttributesOf(target), kFileAttributeNormal);
+}
+
+// Runs each job in a process of its own, all at once; true when every one ended with 0
+// within the time. One that hangs is killed, so a hang fails the test instead of stopping it.
+bool InProcesses(const std::vector<std::function<int()>>& jobs, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    std::vector<pid_t> children;
+    for (const auto& job : jobs) {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(job());
+        children.push_back(pid);
+    }
+    bool ok = true;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (const pid_t pid : children) {
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
+}
+
+// Processes hiding and showing in one folder at once: every change lands, none is lost.
+TEST(FileAttributesTest, ConcurrentChangesInOneFolderKeepEveryName) {
+    test::TestFolder dir;
+    constexpr int kPerProcess = 30;
+    std::vector<std::string> shown;
+    for (int i = 0; i < kPerProcess; ++i) {
+        shown.push_back(dir.Write("s" + std::to_string(i), "x"));
+        ASSERT_EQ(SetFileAttributesOf(shown.back(), kHiddenState), 0);
+    }
+    std::vector<std::function<int()>> jobs;
+    std::vector<std::string> expected;
+    for (int p = 0; p < 4; ++p) {
+        std::vector<std::string> mine;
+        for (int i = 0; i < kPerProcess; ++i) {
+            const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+            mine.push_back(dir.Write(name, "x"));
+            expected.push_back(name);
+        }
+        jobs.push_back([mine] {
+            for (const auto& f : mine)
+                if (SetFileAttributesOf(f, kHiddenState) != 0) return 1;
+            return 0;
+        });
+    }
+    jobs.push_back([shown] {
+        for (const auto& f : shown)
+            if (SetFileAttributesOf(f, kFileAttributeNormal) != 0) return 1;
+        return 0;
+    });
+    ASSERT_TRUE(InProcesses(jobs));
+    auto listed = ReadHiddenList(dir.Path());
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected) << "every hidden name listed, every shown one gone";
+}
+
+// A ".hidden" that is no list (a pipe, a link to a device that never ends, a folder) is
+// never read: the folder reads as having no list, and a change is refused without waiting.
+TEST(FileAttributesTest, AHiddenListThatIsNoRegularFileIsNeitherReadNorChanged) {
+    for (const char* kind : {"fifo", "device link", "folder", "link inside"}) {
+        test::TestFolder dir;
+        const std::string file = dir.Write("a.txt", "x");
+        dir.Write("names", "a.txt\n");
+        const std::string list = dir.File(".hidden");
+        const std::string k = kind;
+        const int made = k == "fifo"          ? ::mkfifo(list.c_str(), 0600)
+                         : k == "device link" ? ::symlink("/dev/zero", list.c_str())
+                         : k == "folder"      ? ::mkdir(list.c_str(), 0700)
+                                              : ::symlink("names", list.c_str());
+        ASSERT_EQ(made, 0) << kind;
+        const mode_t before = ModeOf(file);
+        EXPECT_TRUE(InProcesses({[&] {
+            if (GetFileAttributesOf(file) != kFileAttributeNormal || !ReadHiddenList(dir.Path()).empty()) return 1;
+            if (SetFileAttributesOf(file, kHiddenState) != kErrorHiddenListUnusable) return 2;
+            if (SetFileAttributesOf(file, kFileAttributeNormal) != kErrorHiddenListUnusable) return 3;
+            return 0;
+        }}, std::chrono::seconds(5)))
+            << kind;
+        EXPECT_EQ(ModeOf(file), before) << kind;
+        EXPECT_NE(AttributeErrorText(kErrorHiddenListUnusable).find(".hidden"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "TestFolder.h"
 #include "app/CmdLineActivate.h"
 #include "app/AppFolders.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 
@@ -33,7 +42,16 @@ TEST(HandOverPaths, RefusesWhatOneLineCannotCarryOrIsNotLocal) {
     }
 }
 
-// The whole run with a stub in place of the program's start.
+// What the program does with the list at its start: move it aside whole, then read it.
+std::vector<std::string> TakeListAsTheProgramDoes(const std::string& dataFolder, const std::string& mine) {
+    if (::rename((dataFolder + "todo").c_str(), mine.c_str()) != 0) return {};
+    std::ifstream in(mine, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseCommandLineList(bytes);
+}
+
+// The whole run with a stub in place of the program's start, which takes the list as the
+// program does.
 class HandOverRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +66,9 @@ protected:
             [this](const std::string& p, const std::vector<std::string>& a) {
                 started.push_back(p);
                 started.insert(started.end(), a.begin(), a.end());
+                const std::string mine = dir.DataFolder() + "taken";
+                taken = TakeListAsTheProgramDoes(dir.DataFolder(), mine);
+                takenBytes = dir.Read(mine);
                 return true;
             },
             [this](const std::string& text) { notices.push_back(text); });
@@ -55,15 +76,15 @@ protected:
     void TearDown() override { ResetAppFolders(); }
     test::TestFolder dir;
     std::string program;
-    std::vector<std::string> started, notices;
+    std::vector<std::string> started, notices, taken;
+    std::string takenBytes;
 };
 
 TEST_F(HandOverRun, WritesTheListWithAMarkAndStartsTheProgramWithTheSwitch) {
     ASSERT_EQ(Run({"/shred", "/x/a", "/x/\xFF b"}), 0);
     EXPECT_EQ(started, (std::vector<std::string>{program, "/shred"}));
-    const std::string list = dir.Read(dir.DataFolder() + "todo");
-    EXPECT_EQ(list, "\xEF\xBB\xBF/x/a\n/x/\xFF b\n");
-    EXPECT_EQ(ParseCommandLineList(list), (std::vector<std::string>{"/x/a", "/x/\xFF b"}));
+    EXPECT_EQ(takenBytes, "\xEF\xBB\xBF/x/a\n/x/\xFF b\n");
+    EXPECT_EQ(taken, (std::vector<std::string>{"/x/a", "/x/\xFF b"}));
 }
 
 TEST_F(HandOverRun, ALineBreakRefusesTheWholeSelectionWithANotice) {
@@ -90,6 +111,79 @@ TEST_F(HandOverRun, AMissingProgramIsReported) {
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(program), std::string::npos);
+}
+
+// The shred program starts slowly; the encrypt hand-over comes 20 ms after the shred one.
+// Each program must read the paths chosen for it.
+TEST_F(HandOverRun, TwoHandOversInQuickSuccessionEachReachTheirOwnProgram) {
+    using namespace std::chrono_literals;
+    const std::string data = dir.DataFolder();
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::string>> read;
+    std::vector<std::thread> programs;
+    const auto start = [&](const std::string&, const std::vector<std::string>& a) {
+        std::lock_guard lock(mutex);
+        const std::string operation = a.at(0);
+        programs.emplace_back([&, operation] {
+            std::this_thread::sleep_for(operation == "/shred" ? 150ms : 10ms);
+            auto paths = TakeListAsTheProgramDoes(data, data + "taken" + operation.substr(1));
+            std::lock_guard done(mutex);
+            read[operation] = std::move(paths);
+        });
+        return true;
+    };
+    int shredStatus = -1, encryptStatus = -1;
+    std::thread shred([&] { shredStatus = RunContextMenuHandOver({"/shred", "/a/old-draft.txt"}, start, [](auto&) {}); });
+    std::this_thread::sleep_for(20ms);
+    std::thread encrypt([&] { encryptStatus = RunContextMenuHandOver({"/encrypt", "/b/thesis.txt"}, start, [](auto&) {}); });
+    shred.join();
+    encrypt.join();
+    for (auto& p : programs) p.join();
+    EXPECT_EQ(shredStatus, 0);
+    EXPECT_EQ(encryptStatus, 0);
+    EXPECT_EQ(read["/shred"], std::vector<std::string>{"/a/old-draft.txt"});
+    EXPECT_EQ(read["/encrypt"], std::vector<std::string>{"/b/thesis.txt"});
+}
+
+// A program that never takes its list: the hand-over is refused with a notice and its list
+// removed, so the next program started gets only its own.
+TEST_F(HandOverRun, AListNotTakenInTimeIsWithdrawnAndRefused) {
+    using namespace std::chrono_literals;
+    const THandOverTimes quick{1000ms, 100ms};
+    const auto ignore = [](const std::string&, const std::vector<std::string>&) { return true; };
+    EXPECT_EQ(RunContextMenuHandOver({"/shred", "/a/old-draft.txt"}, ignore,
+                                     [this](const std::string& t) { notices.push_back(t); }, quick),
+              1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("did not take"), std::string::npos) << notices[0];
+    EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
+
+    // The program could not be started at all: nothing stays behind either.
+    const auto fails = [](const std::string&, const std::vector<std::string>&) { return false; };
+    EXPECT_EQ(RunContextMenuHandOver({"/hide", "/a/x"}, fails, [](auto&) {}, quick), 1);
+    EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
+}
+
+// While a hand-over holds the lock (its program has not taken the list yet), the next one
+// waits, and gives up with a notice rather than write over the list.
+TEST_F(HandOverRun, AHandOverWaitsForTheOneBeforeItAndGivesUpWithANotice) {
+    using namespace std::chrono_literals;
+    const std::string data = dir.DataFolder();
+    ASSERT_TRUE(std::filesystem::create_directories(data) || std::filesystem::is_directory(data));
+    dir.Write("Vantrel/todo", "\xEF\xBB\xBF/a/old-draft.txt\n");
+    std::optional<TFileLock> earlier;
+    earlier.emplace(data + "todo.lock", 0ms);
+    const auto start = [this](const std::string&, const std::vector<std::string>&) {
+        started.push_back("started");
+        return true;
+    };
+    EXPECT_EQ(RunContextMenuHandOver({"/encrypt", "/b/thesis.txt"}, start,
+                                     [this](const std::string& t) { notices.push_back(t); }, {200ms, 100ms}),
+              1);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("still being handed over"), std::string::npos) << notices[0];
+    EXPECT_EQ(ParseCommandLineList(dir.Read(data + "todo")), std::vector<std::string>{"/a/old-draft.txt"});
 }
 
 }  // namespace
