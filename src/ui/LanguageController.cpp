@@ -2,16 +2,22 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <algorithm>
 #include <optional>
+
+#include "ui/AccessibleNames.h"
 
 namespace vantrel {
 
@@ -96,6 +102,14 @@ void WriteLabel(QLabel& label, const QString& text, const std::optional<QString>
     label.setText(html);
 }
 
+// The tab widget that shows page as one of its tabs, and the tab's index.
+QTabWidget* TabOf(QWidget* page, int& index) {
+    auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr;
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    index = tabs ? tabs->indexOf(page) : -1;
+    return index >= 0 ? tabs : nullptr;
+}
+
 QByteArray QtPropertyName(const QString& path) {
     QString name = path;
     if (!name.isEmpty()) name[0] = name[0].toLower();
@@ -118,6 +132,7 @@ public:
         if (Is("Caption")) {
             if (widget_ && widget_->isWindow()) return QStringLiteral("windowTitle");
             if (qobject_cast<QGroupBox*>(&object_)) return QStringLiteral("title");
+            if (int tab = 0; TabOf(widget_, tab)) return QStringLiteral("tabText");
             return QStringLiteral("text");
         }
         if (Is("Text")) return QStringLiteral("text");
@@ -154,11 +169,13 @@ private:
     std::optional<QString> ReadCaption() const {
         if (widget_ && widget_->isWindow()) return widget_->windowTitle();
         if (auto* group = qobject_cast<QGroupBox*>(&object_)) return group->title();
+        if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab)) return tabs->tabText(tab);
         return ReadText();
     }
     void WriteCaption(const QString& text) {
         if (widget_ && widget_->isWindow()) widget_->setWindowTitle(PlainText(text));
         else if (auto* group = qobject_cast<QGroupBox*>(&object_)) group->setTitle(text);
+        else if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab)) tabs->setTabText(tab, text);
         else WriteText(text);
     }
 
@@ -241,16 +258,21 @@ private:
         else object_.setProperty(name.constData(), text);
     }
 
-    // A reader's name or description that told what the control showed keeps telling it.
+    // What a reader hears follows what the control shows: its name (or its buddy's) after a
+    // caption; after a hint, the name of a control that shows no caption and the description
+    // that the hint gave.
     void FollowAccessibleTexts(const std::optional<QString>& before) {
-        if (!widget_ || !before) return;
+        if (!widget_) return;
         if (Is("Caption") || Is("Text")) {
-            const std::optional<QString> after = Read();
-            if (after && widget_->accessibleName() == PlainText(*before)) widget_->setAccessibleName(PlainText(*after));
-        } else if (Is("Hint")) {
+            if (!widget_->isWindow()) FollowCaption(widget_);
+        } else if (Is("Hint") && before) {
             const QString oldTip = before->section(QLatin1Char('|'), 0, 0);
-            if (!widget_->accessibleDescription().isEmpty() && widget_->accessibleDescription() == oldTip)
-                widget_->setAccessibleDescription(widget_->toolTip());
+            const QString oldLong = before->section(QLatin1Char('|'), -1);
+            auto* button = qobject_cast<QAbstractButton*>(widget_);
+            if (button && button->text().isEmpty()) widget_->setAccessibleName(widget_->toolTip());
+            const QString description = widget_->accessibleDescription();
+            if (!description.isEmpty() && (description == oldTip || description == oldLong))
+                widget_->setAccessibleDescription(widget_->statusTip());
         }
     }
 
@@ -383,6 +405,12 @@ void TLanguageController::ApplyLanguage(const TLang_CompTranslation* section) {
             if (text) translated << target;
             access.Write(FromUtf8(text ? *text : prop.DefaultText), FromUtf8(prop.DefaultText));
         }
+    }
+    // Texts the window derives from translated ones (a name taken from another control's
+    // text) are the window's own business: it hears of the change as of any other.
+    if (window_) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window_, &languageChange);
     }
 }
 

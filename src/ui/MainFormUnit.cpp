@@ -31,6 +31,7 @@
 #include "hide/HiddenConfig.h"
 #include "i18n/LangConstants.h"
 #include "shred/ShredAlgorithms.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
 #include "ui/MainPassFormUnit.h"
@@ -258,6 +259,7 @@ void TMainForm::CreateMainPage() {
     QLabel* label1 = NewBoldLabel(QStringLiteral("Label1"), QStringLiteral("What would you like to do?"), column);
     OperationsListBox = new TOperationsListBox(column);
     label1->setBuddy(OperationsListBox);
+    FollowCaption(label1);
     connect(OperationsListBox, &TOperationsListBox::OperationChosen, this, &TMainForm::OperationsListBoxClick);
     content->addWidget(label1);
     content->addWidget(OperationsListBox);
@@ -273,8 +275,8 @@ void TMainForm::CreateEncryptPage() {
     EncryptAlgorithmComboBox = new QComboBox(column);
     EncryptAlgorithmComboBox->setObjectName(QStringLiteral("EncryptAlgorithmComboBox"));
     SetHint(EncryptAlgorithmComboBox, QStringLiteral("Select algorithm"));
-    EncryptAlgorithmComboBox->setAccessibleName(label5->text());
     label5->setBuddy(EncryptAlgorithmComboBox);
+    FollowCaption(label5);
     AlgorithmChooseLabel = NewWrappedLabel(QStringLiteral("AlgorithmChooseLabel"), QString(), column);
     connect(EncryptAlgorithmComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::EncryptAlgorithmComboBoxChange);
     content->addWidget(label5);
@@ -284,12 +286,11 @@ void TMainForm::CreateEncryptPage() {
 
     QLabel* label9 = NewBoldLabel(QStringLiteral("Label9"), QStringLiteral("Enter password:"), column);
     EncryptPasswordEdit = NewPasswordEdit(QStringLiteral("EncryptPasswordEdit"), column);
-    EncryptPasswordEdit->setAccessibleName(label9->text());
     label9->setBuddy(EncryptPasswordEdit);
+    FollowCaption(label9);
     auto* load = new QPushButton(QStringLiteral("..."), column);
     load->setObjectName(QStringLiteral("EncryptLoadPassdButton"));
-    load->setAccessibleName(PasswordOpenDialog->property("title").toString());
-    load->setToolTip(load->accessibleName());
+    NameLoadButton(load);
     FitSmallButton(load);
     auto* field = new QHBoxLayout;
     field->addWidget(EncryptPasswordEdit, 1);
@@ -315,11 +316,8 @@ void TMainForm::CreateChooseFilesPage() {
     QWidget* column = content->parentWidget();
     QLabel* header = NewBoldLabel(QStringLiteral("ChooseFilesHeaderLabel"), QString(), column);
     FilesTreeView = new TFilesTreeView(column);
-    header->setBuddy(FilesTreeView);
     // The tree is named by the header the wizard sets.
-    connect(FilesTreeView, &TFilesTreeView::CheckedCountChanged, this, [this, header] {
-        FilesTreeView->setAccessibleName(header->text());
-    });
+    header->setBuddy(FilesTreeView);
     content->addWidget(header);
     content->addWidget(FilesTreeView, 1);
     content->addWidget(NewWrappedLabel(QStringLiteral("ChooseFilesDescLabel"), QString(), column));
@@ -337,12 +335,11 @@ void TMainForm::CreateDecryptPage() {
     QFont larger = DecryptPasswordEdit->font();
     larger.setPointSizeF(std::max(10.0, larger.pointSizeF()));
     DecryptPasswordEdit->setFont(larger);
-    DecryptPasswordEdit->setAccessibleName(label4->text());
     label4->setBuddy(DecryptPasswordEdit);
+    FollowCaption(label4);
     auto* load = new QPushButton(QStringLiteral("..."), column);
     load->setObjectName(QStringLiteral("DecryptLoadPassButton"));
-    load->setAccessibleName(PasswordOpenDialog->property("title").toString());
-    load->setToolTip(load->accessibleName());
+    NameLoadButton(load);
     FitSmallButton(load);
     auto* field = new QHBoxLayout;
     field->addWidget(DecryptPasswordEdit, 1);
@@ -369,8 +366,8 @@ void TMainForm::CreateShredPage() {
     QLabel* label6 = NewBoldLabel(QStringLiteral("Label6"), QStringLiteral("Choose your shredding algorithm:"), column);
     ShredAlgorithmComboBox = new QComboBox(column);
     ShredAlgorithmComboBox->setObjectName(QStringLiteral("ShredAlgorithmComboBox"));
-    ShredAlgorithmComboBox->setAccessibleName(label6->text());
     label6->setBuddy(ShredAlgorithmComboBox);
+    FollowCaption(label6);
     ShredAlgorithmDecsLabel = NewWrappedLabel(QStringLiteral("ShredAlgorithmDecsLabel"), QString(), column);
     connect(ShredAlgorithmComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::ShredAlgorithmComboBoxChange);
     content->addWidget(label6);
@@ -386,8 +383,8 @@ void TMainForm::CreateHiddenListPage() {
     QLabel* label7 = NewBoldLabel(QStringLiteral("Label7"), QStringLiteral("Which hidden files do you want to show?"), column);
     auto* list = new QListWidget(column);
     list->setObjectName(QStringLiteral("HiddenFilesListBox"));
-    list->setAccessibleName(label7->text());
     label7->setBuddy(list);
+    FollowCaption(label7);
     content->addWidget(label7);
     content->addWidget(list, 1);
     content->addWidget(NewWrappedLabel(
@@ -449,8 +446,15 @@ QPushButton* TMainForm::NewPanelButton(const QString& name, const QString& capti
     button->setIconSize(QSize(16, 16));
     button->setMinimumSize(caption.isEmpty() ? QSize(30, 30) : QSize(100, 30));
     if (!hint.isEmpty()) SetHint(button, hint);
-    if (!caption.isEmpty()) button->setAccessibleName(caption);
+    FollowCaption(button);
     return button;
+}
+
+// A "..." button is named, and explained, by the title of the dialog it opens.
+void TMainForm::NameLoadButton(QPushButton* button) {
+    const QString title = PasswordOpenDialog->property("title").toString();
+    button->setAccessibleName(title);
+    button->setToolTip(title);
 }
 
 void TMainForm::CreateButtonPanel() {
@@ -658,6 +662,10 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        for (const char* name : {"EncryptLoadPassdButton", "DecryptLoadPassButton"})
+            if (auto* load = findChild<QPushButton*>(QLatin1String(name))) NameLoadButton(load);
+    }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange) FitWindowToContents();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activatedOnce_) {
         activatedOnce_ = true;

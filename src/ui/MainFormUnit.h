@@ -82,6 +82,7 @@ private:
     void CreateFinishPage();
     void CreateButtonPanel();
     QPushButton* NewPanelButton(const QString& name, const QString& caption, const QString& hint, const QString& picture);
+    void NameLoadButton(QPushButton* button);
     QLabel* NewChangePassLink(const QString& name, const QString& text, QWidget* parent);
     void FormCreate();
     void LoadPictures();
