@@ -576,6 +576,10 @@ void TMainForm::ShowPage(int index) {
     // The wizard's buttons that held the focus are hidden by now, and it would fall onto Exit,
     // where the next Return ends the program: the main page's keyboard control is the list.
     if (index == PageMain && OperationsListBox) OperationsListBox->setFocus(Qt::OtherFocusReason);
+    // A settings page with a password field is entered to type the password: keys typed at
+    // once must not change the algorithm above it.
+    if (index == PageEncrypt && EncryptPasswordEdit) EncryptPasswordEdit->setFocus(Qt::OtherFocusReason);
+    if (index == PageDecrypt && DecryptPasswordEdit) DecryptPasswordEdit->setFocus(Qt::OtherFocusReason);
 }
 int TMainForm::PageIndex() const { return Notebook->currentIndex(); }
 
