@@ -90,6 +90,7 @@ TOptionsForm::TOptionsForm(QWidget* parent)
         StartProcessDetached(program, arguments);  // not checked: a failure leaves the entries as they were
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    ShellEntriesPresent = [] { return ContextMenuEntriesPresent(); };
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(u"PageControl"_s);
@@ -245,7 +246,10 @@ void TOptionsForm::keyPressEvent(QKeyEvent* event) {
 
 void TOptionsForm::SetOptionsToGUI() {
     const TOptions options("");
-    IntegrateCheckBox->setChecked(options.ReadBool("IntegrateContextMenu", true));
+    // Entries are written only when the user presses OK, so a stored or default "on" may have no
+    // entries behind it; the box tells what the menus hold.
+    IntegrateCheckBox->setChecked(ShellEntriesPresent ? ShellEntriesPresent()
+                                                      : options.ReadBool("IntegrateContextMenu", true));
     CascadedCheckBox->setChecked(options.ReadBool("CascadeContextMenu", false));
     const int index = LanguageComboBox->findData(LanguageSetting());
     if (index >= 0) LanguageComboBox->setCurrentIndex(index);
