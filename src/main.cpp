@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppFolders.h"
 #include "app/InitFinal.h"
+#include "platform/InstanceSlot.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
 
@@ -124,6 +126,13 @@ int main(int argc, char** argv) {
 
         vantrel::TProgramWindows windows;
         vantrel::TMainForm& mainForm = windows.mainForm;
+        // A window opened while others of the program are open (a hand-over from the file
+        // manager) stands beside them rather than on top; the place is held while this runs.
+        std::optional<vantrel::TInstanceSlot> place;
+        if (!quitAtOnce) {
+            place.emplace(vantrel::GetDataFolder(), "window");
+            mainForm.CascadeAfter(place->Index());
+        }
 
         // Its first activation asks for a main password when none is stored, then runs the
         // command-line activation.

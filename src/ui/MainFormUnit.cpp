@@ -524,6 +524,18 @@ void TMainForm::FormCreate() {
     }
 }
 
+void TMainForm::CascadeAfter(int windowsBefore) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (windowsBefore <= 0 || !screen) return;
+    const QRect area = screen->availableGeometry();
+    const int offset = CascadeStep * windowsBefore;
+    // Past the screen's edge the cascade starts again at its top-left corner.
+    const auto wrap = [offset](int at, int start, int room) {
+        return room <= 0 ? start : start + (at - start + offset) % (room + 1);
+    };
+    move(wrap(x(), area.left(), area.width() - width()), wrap(y(), area.top(), area.height() - height()));
+}
+
 void TMainForm::LoadPictures() {
     static const char* const kPictures[][2] = {
         {"MainBackImage", "MainForm.jpg"}, {"EncryptBackImage", "Encrypt.jpg"}, {"DecryptBackImage", "Decrypt.jpg"},

@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -126,6 +128,22 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Choose file which content will be used as password"));
         QVERIFY(test::ClippedControls(form).isEmpty());
+    }
+
+    // A window opened while others of the program are open stands a step down and right of the
+    // one before, and stays on the screen however many came before.
+    void CascadedWindowStandsBesideTheOthersWithinTheScreen() {
+        test::TEngineFixture engine;
+        TMainForm form;
+        const QPoint centred = form.pos();
+        form.CascadeAfter(1);
+        QCOMPARE(form.pos(), centred + QPoint(TMainForm::CascadeStep, TMainForm::CascadeStep));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (int before = 0; before < 12; ++before) {
+            form.move(centred);
+            form.CascadeAfter(before);
+            QVERIFY2(area.contains(QRect(form.pos(), form.size())), qPrintable(QString::number(before)));
+        }
     }
 
     void MaskCheckBoxAndFieldFlipTogether() {
