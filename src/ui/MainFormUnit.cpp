@@ -479,11 +479,14 @@ void TMainForm::CreateButtonPanel() {
                                   QStringLiteral("btn-finish.png"));
     row->addWidget(OptionsButton);
     row->addWidget(HelpButton);
-    row->addSpacerItem(new QSpacerItem(177, 0, QSizePolicy::Expanding));
+    // The gaps take what the buttons leave, in the default window's proportions; they ask for
+    // no room of their own, so a long caption (a translated step button) widens its button
+    // instead of being squeezed by them.
+    row->addStretch(177);
     row->addWidget(BackButton);
     row->addSpacing(1);
     row->addWidget(NextButton);
-    row->addSpacerItem(new QSpacerItem(70, 0, QSizePolicy::Expanding));
+    row->addStretch(70);
     // Finish takes Exit's place and shows whenever Exit is hidden.
     auto* slot = new QGridLayout;
     slot->setContentsMargins(0, 0, 0, 0);

@@ -355,6 +355,23 @@ private slots:
         }
     }
 
+    // A translated step button needs more than the panel buttons' least width: it widens, and the
+    // gaps beside it give way, within the default window.
+    void LongStepCaptionWidensItsButtonNotTheWindow() {
+        test::TEngineFixture engine;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QPushButton>(form, "BackButton")->show();
+        Child<QPushButton>(form, "NextButton")->show();
+        Child<QPushButton>(form, "NextButton")->setText(QStringLiteral("Verschlüsseln"));
+        Child<QPushButton>(form, "ExitButton")->setText(QStringLiteral("&Abbrechen"));
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+        QCOMPARE(form.width(), TMainForm::ClientWidth);
+        const QStringList clipped = test::ClippedControls(form);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+    }
+
     // The panel's buttons are flat: without a frame of its own, the keyboard focus on them is unseen.
     void PanelButtonShowsTheKeyboardFocusAndFinishHandsItToTheList() {
         test::TEngineFixture engine;
