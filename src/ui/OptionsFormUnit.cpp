@@ -118,10 +118,14 @@ TOptionsForm::TOptionsForm(QWidget* parent)
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
-    resize(QSize(447, 282).expandedTo(sizeHint()));
     // Its texts follow the language of the program, as the main window's do.
     new TLanguageController(this, OptionsFormLangData());
-    resize(size().expandedTo(sizeHint()));
+    // Tall enough for its wrapped texts at the width it takes: a longer translation wraps to
+    // more lines, which the plain size hint does not count.
+    layout->activate();
+    const int width = std::max(447, sizeHint().width());
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height();
+    resize(width, std::max({282, height, sizeHint().height()}));
 }
 
 void TOptionsForm::BuildGeneralPage() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../TestFolder.h"
+#include "GuiTestBase.h"
 #include "app/InitFinal.h"
 #include "i18n/LangData.h"
 #include "i18n/LanguageManager.h"
@@ -270,6 +271,12 @@ private slots:
             QCOMPARE(shown, texts);
             // What a reader hears follows the caption.
             QCOMPARE(integrate->accessibleName(), QString(texts[1]).remove(u'&'));
+            // The longer texts wrap within the dialog, which grows to hold them.
+            options.ShellEntriesPresent = [] { return false; };
+            options.ShowGeneralPage();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            const QStringList clipped = vantrel::test::ClippedControls(options);
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
         }
         if (shipped) vantrel::ShutDown();
     }
