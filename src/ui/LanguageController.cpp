@@ -53,18 +53,16 @@ bool IsRichLabel(const QLabel& label) {
 }
 
 // A label's text with its links written as link marks; href receives the first link's
-// target.
+// attributes (its target and the look it was given), which its translations keep.
 QString ReadLabel(const QLabel& label, QString* href) {
     if (!IsRichLabel(label)) return label.text();
     static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression target(QStringLiteral("href\\s*=\\s*[\"']([^\"']*)[\"']"),
-                                           QRegularExpression::CaseInsensitiveOption);
     QString html = label.text();
     if (const auto first = anchor.match(html); first.hasMatch() && href) {
-        const auto t = target.match(first.captured(1));
-        *href = t.hasMatch() ? t.captured(1) : QStringLiteral("#");
+        const QString attributes = first.captured(1).trimmed();
+        *href = attributes.isEmpty() ? QStringLiteral("href=\"#\"") : attributes;
     }
     // Private-use characters hold the link marks' places through the conversion to plain text.
     html.replace(anchor, QStringLiteral("\uE000\\2\uE001"));
@@ -73,15 +71,16 @@ QString ReadLabel(const QLabel& label, QString* href) {
     return plain;
 }
 
-// Sets a label's text; link marks become links to href. A label that had a link keeps one:
-// a text without marks becomes the link as a whole, so the control stays usable.
+// Sets a label's text; link marks become links with the attributes href holds. A label that
+// had a link keeps one: a text without marks becomes the link as a whole, so the control
+// stays usable.
 void WriteLabel(QLabel& label, const QString& text, const std::optional<QString>& href) {
     if (!text.contains(LinkOpen) && !href) {
         label.setText(text);
         return;
     }
     QString marked = text.contains(LinkOpen) ? text : LinkOpen + text + LinkClose;
-    const QString target = href.value_or(QStringLiteral("#")).toHtmlEscaped();
+    const QString attributes = href.value_or(QStringLiteral("href=\"#\""));
     QString html;
     qsizetype at = 0;
     while (at < marked.size()) {
@@ -94,7 +93,7 @@ void WriteLabel(QLabel& label, const QString& text, const std::optional<QString>
         const qsizetype start = open + LinkOpen.size();
         qsizetype close = marked.indexOf(LinkClose, start);
         if (close < 0) close = marked.size();
-        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, marked.mid(start, close - start).toHtmlEscaped());
+        html += QStringLiteral("<a %1>%2</a>").arg(attributes, marked.mid(start, close - start).toHtmlEscaped());
         at = close + LinkClose.size();
     }
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));

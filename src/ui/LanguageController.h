@@ -27,7 +27,7 @@ namespace vantrel {
 // Property paths and what they set:
 //   Caption  a window's title; a group box's title; a tab page's tab text; otherwise the "text" property (labels,
 //            buttons, check boxes). Link marks "<link>...</link>" in a label's text become a
-//            clickable link (the label's own href is kept).
+//            clickable link (the label's own target and link style are kept).
 //   Hint     toolTip and statusTip; a text "short|long" gives the short part to the toolTip
 //            and the long part to the statusTip.
 //   Items    the items of a QComboBox or a QListWidget, one per line; the number of items

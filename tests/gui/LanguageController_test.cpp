@@ -271,6 +271,9 @@ private slots:
             QCOMPARE(shown, texts);
             // What a reader hears follows the caption.
             QCOMPARE(integrate->accessibleName(), QString(texts[1]).remove(u'&'));
+            // A translated link keeps the look it was designed with.
+            auto* productInformation = options.findChild<QLabel*>(QStringLiteral("Label6"));
+            QVERIFY(productInformation && productInformation->text().contains(QStringLiteral("font-weight:bold")));
             // The longer texts wrap within the dialog, which grows to hold them.
             options.ShellEntriesPresent = [] { return false; };
             options.ShowGeneralPage();
