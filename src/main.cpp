@@ -9,8 +9,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/AppFolders.h"
 #include "app/InitFinal.h"
+#include "platform/InstanceSlot.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
 
@@ -53,6 +56,38 @@ public:
     }
 };
 
+constexpr const char* kUsage = R"(usage: vantrel [-debug] [/encrypt | /decrypt | /shred | /hide]
+       vantrel [-debug] /activate | /deactivate
+       vantrel --help | -h | --version
+
+Without a switch the main window opens on its list of operations.
+  /encrypt, /decrypt, /shred, /hide
+              open that wizard for the paths the file manager's entry wrote into the
+              list file "todo" in the data folder; the program ends with the run
+  /activate   add Vantrel's entries to the file managers' context menus, then end
+  /deactivate remove them again, then end
+  -debug      write a debug log (vantrel.log) into the data folder
+  --help, -h  show this text and end
+  --version   show the version and end
+)";
+
+// "--help" and "--version" answer on the terminal before anything else starts, so they work
+// without a display and touch no data folder. Returns the exit status when one of them was given.
+std::optional<int> AnswerInformationSwitches(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return EXIT_SUCCESS;
+        }
+        if (arg == "--version") {
+            std::printf("vantrel %s\n", VANTREL_VERSION);
+            return EXIT_SUCCESS;
+        }
+    }
+    return std::nullopt;
+}
+
 // VANTREL_QUIT_AFTER_MS=n closes the main window n milliseconds after the event loop started,
 // so that a start-up smoke test ends by itself. Unset, nothing happens.
 void CloseAfterDelayIfAsked(QWidget& mainWindow) {
@@ -64,6 +99,7 @@ void CloseAfterDelayIfAsked(QWidget& mainWindow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerInformationSwitches(argc, argv)) return *answered;
     try {
         vantrel::StartUp();
     } catch (const std::exception& e) {
@@ -90,6 +126,13 @@ int main(int argc, char** argv) {
 
         vantrel::TProgramWindows windows;
         vantrel::TMainForm& mainForm = windows.mainForm;
+        // A window opened while others of the program are open (a hand-over from the file
+        // manager) stands beside them rather than on top; the place is held while this runs.
+        std::optional<vantrel::TInstanceSlot> place;
+        if (!quitAtOnce) {
+            place.emplace(vantrel::GetDataFolder(), "window");
+            mainForm.CascadeAfter(place->Index());
+        }
 
         // Its first activation asks for a main password when none is stored, then runs the
         // command-line activation.

@@ -39,7 +39,13 @@ struct TLang_CompEntry {
 TLang_CompEntry ReadLangData(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> WriteLangData(const TLang_CompEntry& root);
 
-// The main window's language data, generated at build time from MainFormLangData.txt.
+// The windows' language data, generated at build time from <Window>LangData.txt; a language
+// file's section of the window's name gives texts by their IDs.
 std::span<const std::uint8_t> MainFormLangData();
+std::span<const std::uint8_t> OptionsFormLangData();
+std::span<const std::uint8_t> MainPassFormLangData();
+std::span<const std::uint8_t> ChangeMainPassFormLangData();
+std::span<const std::uint8_t> OperationPassFormLangData();
+std::span<const std::uint8_t> ProgressFormLangData();
 
 }  // namespace vantrel

@@ -697,6 +697,35 @@ void DeactivateContextMenu() {
     RequestQuit();
 }
 
+bool ContextMenuEntriesPresent() {
+    const auto holdsOurs = [](const std::string& folder) {
+        std::vector<TDirEntry> entries;
+        try {
+            entries = ListDirectory(folder);
+        } catch (const EFileError&) {
+            return false;
+        }
+        for (const auto& entry : entries)
+            if (IsOurFile(folder + entry.name)) return true;
+        return false;
+    };
+    const std::string submenu = std::string(kSubmenu) + "/";
+    for (const std::string& folder : {NautilusScripts(), NautilusScripts() + submenu, CajaScripts(), CajaScripts() + submenu,
+                                      NemoActions(), ServiceMenus(), FileManagerActions()})
+        if (holdsOurs(folder)) return true;
+    const std::string thunar = ThunarActionsFile();
+    if (!Exists(thunar)) return false;
+    try {
+        const std::string text = ReadFile(thunar);
+        if (const auto document = ScanUcaXml(text)) {
+            for (const auto& child : document->Children)
+                if (child.IsAction && IsOurUniqueId(child.UniqueId)) return true;
+        }
+    } catch (const EFileError&) {
+    }
+    return false;
+}
+
 void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
     SetContextMenuHelperPath(GetProgramFolder() + "vantrel-context-menu");
     for (const auto& argument : arguments) {

@@ -37,6 +37,10 @@ void ActivateContextMenu();
 // the application to quit.
 void DeactivateContextMenu();
 
+// Whether any of our entries is in place for the current user: a marked file in one of the
+// file managers' folders or one of our actions in Thunar's uca.xml. Reads only.
+bool ContextMenuEntriesPresent();
+
 // Start-up: the helper path becomes the program folder's "vantrel-context-menu"; then each
 // argument in turn: "/activate" runs ActivateContextMenu, "/deactivate" DeactivateContextMenu
 // (exact, case-sensitive, the program path not among the arguments).

@@ -9,6 +9,8 @@
 #include "base/SecureMemory.h"
 #include "hide/HiddenConfig.h"
 #include "i18n/LangConstants.h"
+#include "i18n/LangData.h"
+#include "ui/LanguageController.h"
 #include "ui/MessageBox.h"
 
 namespace vantrel {
@@ -24,6 +26,7 @@ TChangeMainPassForm::TChangeMainPassForm(QWidget* parent)
     AgainPasswordEdit =
         AddField(QStringLiteral("Label2"), QStringLiteral("Enter new password again:"), QStringLiteral("AgainPasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &TChangeMainPassForm::OKBtnClick);
+    new TLanguageController(this, ChangeMainPassFormLangData());
     FinishLayout();
     ChangeMainPassForm = this;
 }

@@ -2,16 +2,22 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <algorithm>
 #include <optional>
+
+#include "ui/AccessibleNames.h"
 
 namespace vantrel {
 
@@ -47,18 +53,16 @@ bool IsRichLabel(const QLabel& label) {
 }
 
 // A label's text with its links written as link marks; href receives the first link's
-// target.
+// attributes (its target and the look it was given), which its translations keep.
 QString ReadLabel(const QLabel& label, QString* href) {
     if (!IsRichLabel(label)) return label.text();
     static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression target(QStringLiteral("href\\s*=\\s*[\"']([^\"']*)[\"']"),
-                                           QRegularExpression::CaseInsensitiveOption);
     QString html = label.text();
     if (const auto first = anchor.match(html); first.hasMatch() && href) {
-        const auto t = target.match(first.captured(1));
-        *href = t.hasMatch() ? t.captured(1) : QStringLiteral("#");
+        const QString attributes = first.captured(1).trimmed();
+        *href = attributes.isEmpty() ? QStringLiteral("href=\"#\"") : attributes;
     }
     // Private-use characters hold the link marks' places through the conversion to plain text.
     html.replace(anchor, QStringLiteral("\uE000\\2\uE001"));
@@ -67,15 +71,16 @@ QString ReadLabel(const QLabel& label, QString* href) {
     return plain;
 }
 
-// Sets a label's text; link marks become links to href. A label that had a link keeps one:
-// a text without marks becomes the link as a whole, so the control stays usable.
+// Sets a label's text; link marks become links with the attributes href holds. A label that
+// had a link keeps one: a text without marks becomes the link as a whole, so the control
+// stays usable.
 void WriteLabel(QLabel& label, const QString& text, const std::optional<QString>& href) {
     if (!text.contains(LinkOpen) && !href) {
         label.setText(text);
         return;
     }
     QString marked = text.contains(LinkOpen) ? text : LinkOpen + text + LinkClose;
-    const QString target = href.value_or(QStringLiteral("#")).toHtmlEscaped();
+    const QString attributes = href.value_or(QStringLiteral("href=\"#\""));
     QString html;
     qsizetype at = 0;
     while (at < marked.size()) {
@@ -88,12 +93,20 @@ void WriteLabel(QLabel& label, const QString& text, const std::optional<QString>
         const qsizetype start = open + LinkOpen.size();
         qsizetype close = marked.indexOf(LinkClose, start);
         if (close < 0) close = marked.size();
-        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, marked.mid(start, close - start).toHtmlEscaped());
+        html += QStringLiteral("<a %1>%2</a>").arg(attributes, marked.mid(start, close - start).toHtmlEscaped());
         at = close + LinkClose.size();
     }
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     label.setTextFormat(Qt::RichText);
     label.setText(html);
+}
+
+// The tab widget that shows page as one of its tabs, and the tab's index.
+QTabWidget* TabOf(QWidget* page, int& index) {
+    auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr;
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    index = tabs ? tabs->indexOf(page) : -1;
+    return index >= 0 ? tabs : nullptr;
 }
 
 QByteArray QtPropertyName(const QString& path) {
@@ -118,6 +131,7 @@ public:
         if (Is("Caption")) {
             if (widget_ && widget_->isWindow()) return QStringLiteral("windowTitle");
             if (qobject_cast<QGroupBox*>(&object_)) return QStringLiteral("title");
+            if (int tab = 0; TabOf(widget_, tab)) return QStringLiteral("tabText");
             return QStringLiteral("text");
         }
         if (Is("Text")) return QStringLiteral("text");
@@ -154,11 +168,13 @@ private:
     std::optional<QString> ReadCaption() const {
         if (widget_ && widget_->isWindow()) return widget_->windowTitle();
         if (auto* group = qobject_cast<QGroupBox*>(&object_)) return group->title();
+        if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab)) return tabs->tabText(tab);
         return ReadText();
     }
     void WriteCaption(const QString& text) {
         if (widget_ && widget_->isWindow()) widget_->setWindowTitle(PlainText(text));
         else if (auto* group = qobject_cast<QGroupBox*>(&object_)) group->setTitle(text);
+        else if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab)) tabs->setTabText(tab, text);
         else WriteText(text);
     }
 
@@ -241,16 +257,21 @@ private:
         else object_.setProperty(name.constData(), text);
     }
 
-    // A reader's name or description that told what the control showed keeps telling it.
+    // What a reader hears follows what the control shows: its name (or its buddy's) after a
+    // caption; after a hint, the name of a control that shows no caption and the description
+    // that the hint gave.
     void FollowAccessibleTexts(const std::optional<QString>& before) {
-        if (!widget_ || !before) return;
+        if (!widget_) return;
         if (Is("Caption") || Is("Text")) {
-            const std::optional<QString> after = Read();
-            if (after && widget_->accessibleName() == PlainText(*before)) widget_->setAccessibleName(PlainText(*after));
-        } else if (Is("Hint")) {
+            if (!widget_->isWindow()) FollowCaption(widget_);
+        } else if (Is("Hint") && before) {
             const QString oldTip = before->section(QLatin1Char('|'), 0, 0);
-            if (!widget_->accessibleDescription().isEmpty() && widget_->accessibleDescription() == oldTip)
-                widget_->setAccessibleDescription(widget_->toolTip());
+            const QString oldLong = before->section(QLatin1Char('|'), -1);
+            auto* button = qobject_cast<QAbstractButton*>(widget_);
+            if (button && button->text().isEmpty()) widget_->setAccessibleName(widget_->toolTip());
+            const QString description = widget_->accessibleDescription();
+            if (!description.isEmpty() && (description == oldTip || description == oldLong))
+                widget_->setAccessibleDescription(widget_->statusTip());
         }
     }
 
@@ -383,6 +404,12 @@ void TLanguageController::ApplyLanguage(const TLang_CompTranslation* section) {
             if (text) translated << target;
             access.Write(FromUtf8(text ? *text : prop.DefaultText), FromUtf8(prop.DefaultText));
         }
+    }
+    // Texts the window derives from translated ones (a name taken from another control's
+    // text) are the window's own business: it hears of the change as of any other.
+    if (window_) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window_, &languageChange);
     }
 }
 

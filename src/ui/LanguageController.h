@@ -25,9 +25,9 @@ namespace vantrel {
 // language manager asks.
 //
 // Property paths and what they set:
-//   Caption  a window's title; a group box's title; otherwise the "text" property (labels,
+//   Caption  a window's title; a group box's title; a tab page's tab text; otherwise the "text" property (labels,
 //            buttons, check boxes). Link marks "<link>...</link>" in a label's text become a
-//            clickable link (the label's own href is kept).
+//            clickable link (the label's own target and link style are kept).
 //   Hint     toolTip and statusTip; a text "short|long" gives the short part to the toolTip
 //            and the long part to the statusTip.
 //   Items    the items of a QComboBox or a QListWidget, one per line; the number of items
@@ -38,7 +38,10 @@ namespace vantrel {
 //            "filter"), static or dynamic; this is how non-widgets such as the password
 //            file dialog's settings object ("PasswordOpenDialog" with the string properties
 //            "filter" and "title") take their texts.
-// An accessible name or description that equalled the shown text follows it.
+// What a reader hears follows: a caption names its control (and a label its buddy), a hint
+// names a control without a caption and gives the description it gave before. Once a
+// language is applied the window receives a QEvent::LanguageChange for the names it derives
+// itself.
 class TLanguageController : public QObject, public TLangControllerLink {
     Q_OBJECT
 

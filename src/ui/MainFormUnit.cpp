@@ -32,6 +32,7 @@
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "shred/ShredAlgorithms.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
 #include "ui/MainPassFormUnit.h"
@@ -259,6 +260,7 @@ void TMainForm::CreateMainPage() {
     QLabel* label1 = NewBoldLabel(QStringLiteral("Label1"), QStringLiteral("What would you like to do?"), column);
     OperationsListBox = new TOperationsListBox(column);
     label1->setBuddy(OperationsListBox);
+    FollowCaption(label1);
     connect(OperationsListBox, &TOperationsListBox::OperationChosen, this, &TMainForm::OperationsListBoxClick);
     content->addWidget(label1);
     content->addWidget(OperationsListBox);
@@ -274,8 +276,8 @@ void TMainForm::CreateEncryptPage() {
     EncryptAlgorithmComboBox = new QComboBox(column);
     EncryptAlgorithmComboBox->setObjectName(QStringLiteral("EncryptAlgorithmComboBox"));
     SetHint(EncryptAlgorithmComboBox, QStringLiteral("Select algorithm"));
-    EncryptAlgorithmComboBox->setAccessibleName(label5->text());
     label5->setBuddy(EncryptAlgorithmComboBox);
+    FollowCaption(label5);
     AlgorithmChooseLabel = NewWrappedLabel(QStringLiteral("AlgorithmChooseLabel"), QString(), column);
     connect(EncryptAlgorithmComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::EncryptAlgorithmComboBoxChange);
     content->addWidget(label5);
@@ -285,12 +287,11 @@ void TMainForm::CreateEncryptPage() {
 
     QLabel* label9 = NewBoldLabel(QStringLiteral("Label9"), QStringLiteral("Enter password:"), column);
     EncryptPasswordEdit = NewPasswordEdit(QStringLiteral("EncryptPasswordEdit"), column);
-    EncryptPasswordEdit->setAccessibleName(label9->text());
     label9->setBuddy(EncryptPasswordEdit);
+    FollowCaption(label9);
     auto* load = new QPushButton(QStringLiteral("..."), column);
     load->setObjectName(QStringLiteral("EncryptLoadPassdButton"));
-    load->setAccessibleName(PasswordOpenDialog->property("title").toString());
-    load->setToolTip(load->accessibleName());
+    NameLoadButton(load);
     FitSmallButton(load);
     auto* field = new QHBoxLayout;
     field->addWidget(EncryptPasswordEdit, 1);
@@ -316,11 +317,8 @@ void TMainForm::CreateChooseFilesPage() {
     QWidget* column = content->parentWidget();
     QLabel* header = NewBoldLabel(QStringLiteral("ChooseFilesHeaderLabel"), QString(), column);
     FilesTreeView = new TFilesTreeView(column);
-    header->setBuddy(FilesTreeView);
     // The tree is named by the header the wizard sets.
-    connect(FilesTreeView, &TFilesTreeView::CheckedCountChanged, this, [this, header] {
-        FilesTreeView->setAccessibleName(header->text());
-    });
+    header->setBuddy(FilesTreeView);
     content->addWidget(header);
     content->addWidget(FilesTreeView, 1);
     content->addWidget(NewWrappedLabel(QStringLiteral("ChooseFilesDescLabel"), QString(), column));
@@ -338,12 +336,11 @@ void TMainForm::CreateDecryptPage() {
     QFont larger = DecryptPasswordEdit->font();
     larger.setPointSizeF(std::max(10.0, larger.pointSizeF()));
     DecryptPasswordEdit->setFont(larger);
-    DecryptPasswordEdit->setAccessibleName(label4->text());
     label4->setBuddy(DecryptPasswordEdit);
+    FollowCaption(label4);
     auto* load = new QPushButton(QStringLiteral("..."), column);
     load->setObjectName(QStringLiteral("DecryptLoadPassButton"));
-    load->setAccessibleName(PasswordOpenDialog->property("title").toString());
-    load->setToolTip(load->accessibleName());
+    NameLoadButton(load);
     FitSmallButton(load);
     auto* field = new QHBoxLayout;
     field->addWidget(DecryptPasswordEdit, 1);
@@ -370,8 +367,8 @@ void TMainForm::CreateShredPage() {
     QLabel* label6 = NewBoldLabel(QStringLiteral("Label6"), QStringLiteral("Choose your shredding algorithm:"), column);
     ShredAlgorithmComboBox = new QComboBox(column);
     ShredAlgorithmComboBox->setObjectName(QStringLiteral("ShredAlgorithmComboBox"));
-    ShredAlgorithmComboBox->setAccessibleName(label6->text());
     label6->setBuddy(ShredAlgorithmComboBox);
+    FollowCaption(label6);
     ShredAlgorithmDecsLabel = NewWrappedLabel(QStringLiteral("ShredAlgorithmDecsLabel"), QString(), column);
     connect(ShredAlgorithmComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::ShredAlgorithmComboBoxChange);
     content->addWidget(label6);
@@ -387,8 +384,8 @@ void TMainForm::CreateHiddenListPage() {
     QLabel* label7 = NewBoldLabel(QStringLiteral("Label7"), QStringLiteral("Which hidden files do you want to show?"), column);
     auto* list = new QListWidget(column);
     list->setObjectName(QStringLiteral("HiddenFilesListBox"));
-    list->setAccessibleName(label7->text());
     label7->setBuddy(list);
+    FollowCaption(label7);
     content->addWidget(label7);
     content->addWidget(list, 1);
     content->addWidget(NewWrappedLabel(
@@ -450,8 +447,15 @@ QPushButton* TMainForm::NewPanelButton(const QString& name, const QString& capti
     button->setIconSize(QSize(16, 16));
     button->setMinimumSize(caption.isEmpty() ? QSize(30, 30) : QSize(100, 30));
     if (!hint.isEmpty()) SetHint(button, hint);
-    if (!caption.isEmpty()) button->setAccessibleName(caption);
+    FollowCaption(button);
     return button;
+}
+
+// A "..." button is named, and explained, by the title of the dialog it opens.
+void TMainForm::NameLoadButton(QPushButton* button) {
+    const QString title = PasswordOpenDialog->property("title").toString();
+    button->setAccessibleName(title);
+    button->setToolTip(title);
 }
 
 void TMainForm::CreateButtonPanel() {
@@ -476,11 +480,14 @@ void TMainForm::CreateButtonPanel() {
                                   QStringLiteral("btn-finish.png"));
     row->addWidget(OptionsButton);
     row->addWidget(HelpButton);
-    row->addSpacerItem(new QSpacerItem(177, 0, QSizePolicy::Expanding));
+    // The gaps take what the buttons leave, in the default window's proportions; they ask for
+    // no room of their own, so a long caption (a translated step button) widens its button
+    // instead of being squeezed by them.
+    row->addStretch(177);
     row->addWidget(BackButton);
     row->addSpacing(1);
     row->addWidget(NextButton);
-    row->addSpacerItem(new QSpacerItem(70, 0, QSizePolicy::Expanding));
+    row->addStretch(70);
     // Finish takes Exit's place and shows whenever Exit is hidden.
     auto* slot = new QGridLayout;
     slot->setContentsMargins(0, 0, 0, 0);
@@ -519,6 +526,18 @@ void TMainForm::FormCreate() {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TMainForm::CascadeAfter(int windowsBefore) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (windowsBefore <= 0 || !screen) return;
+    const QRect area = screen->availableGeometry();
+    const int offset = CascadeStep * windowsBefore;
+    // Past the screen's edge the cascade starts again at its top-left corner.
+    const auto wrap = [offset](int at, int start, int room) {
+        return room <= 0 ? start : start + (at - start + offset) % (room + 1);
+    };
+    move(wrap(x(), area.left(), area.width() - width()), wrap(y(), area.top(), area.height() - height()));
 }
 
 void TMainForm::LoadPictures() {
@@ -573,6 +592,10 @@ void TMainForm::ShowPage(int index) {
     // The wizard's buttons that held the focus are hidden by now, and it would fall onto Exit,
     // where the next Return ends the program: the main page's keyboard control is the list.
     if (index == PageMain && OperationsListBox) OperationsListBox->setFocus(Qt::OtherFocusReason);
+    // A settings page with a password field is entered to type the password: keys typed at
+    // once must not change the algorithm above it.
+    if (index == PageEncrypt && EncryptPasswordEdit) EncryptPasswordEdit->setFocus(Qt::OtherFocusReason);
+    if (index == PageDecrypt && DecryptPasswordEdit) DecryptPasswordEdit->setFocus(Qt::OtherFocusReason);
 }
 int TMainForm::PageIndex() const { return Notebook->currentIndex(); }
 
@@ -659,6 +682,10 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        for (const char* name : {"EncryptLoadPassdButton", "DecryptLoadPassButton"})
+            if (auto* load = findChild<QPushButton*>(QLatin1String(name))) NameLoadButton(load);
+    }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange) FitWindowToContents();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activatedOnce_) {
         activatedOnce_ = true;

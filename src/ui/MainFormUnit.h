@@ -58,6 +58,10 @@ public:
     // Resizes the window to fit its texts, never below the default client size.
     void FitWindowToContents();
     void ShowHelpFile();
+    // Moves the centred window down and right by a step for each program window opened before
+    // it, wrapping within the screen, so that a second window does not hide the first.
+    void CascadeAfter(int windowsBefore);
+    static constexpr int CascadeStep = 32;
 
 signals:
     // The options dialog is wanted, on its "About" page or its first one.
@@ -82,6 +86,7 @@ private:
     void CreateFinishPage();
     void CreateButtonPanel();
     QPushButton* NewPanelButton(const QString& name, const QString& caption, const QString& hint, const QString& picture);
+    void NameLoadButton(QPushButton* button);
     QLabel* NewChangePassLink(const QString& name, const QString& text, QWidget* parent);
     void FormCreate();
     void LoadPictures();

@@ -9,6 +9,8 @@
 #include "base/SecureMemory.h"
 #include "hide/HiddenConfig.h"
 #include "i18n/LangConstants.h"
+#include "i18n/LangData.h"
+#include "ui/LanguageController.h"
 #include "ui/MessageBox.h"
 
 namespace vantrel {
@@ -21,6 +23,7 @@ TMainPassForm::TMainPassForm(QWidget* parent)
                                    "show hidden files"));
     AddField(QStringLiteral("EnterPassLabel"), QStringLiteral("Enter password:"), QStringLiteral("PasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    new TLanguageController(this, MainPassFormLangData());
     FinishLayout();
     MainPassForm = this;
 }

@@ -5,7 +5,10 @@
 #include <QPushButton>
 
 #include "i18n/LangConstants.h"
+#include "i18n/LangData.h"
 #include "i18n/MessageFormat.h"
+#include "ui/AccessibleNames.h"
+#include "ui/LanguageController.h"
 
 namespace vantrel {
 
@@ -16,6 +19,7 @@ TOperationPassForm::TOperationPassForm(QWidget* parent)
     Label1->setText(QStringLiteral("You should enter valid password to complete operation you need"));
     AddField(QStringLiteral("EnterPassLabel"), QStringLiteral("Enter password:"), QStringLiteral("PasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    new TLanguageController(this, OperationPassFormLangData());
     FinishLayout();
     OperationPassForm = this;
 }
@@ -26,8 +30,7 @@ TOperationPassForm::~TOperationPassForm() {
 
 bool TOperationPassForm::Ask(const QString& fileName, QString& password) {
     const std::string prompt = FormatMessageText(LangConstant("Enter_valid_pass"), {fileName.toStdString()});
-    EnterPassLabel->setText(QString::fromStdString(prompt));
-    PasswordEdit->setAccessibleName(EnterPassLabel->text());
+    SetCaption(EnterPassLabel, QString::fromStdString(prompt));
     const bool accepted = exec() == QDialog::Accepted;
     password = PasswordEdit->text();
     PasswordEdit->clear();

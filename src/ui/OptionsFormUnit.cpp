@@ -16,11 +16,15 @@
 
 #include "app/AppFolders.h"
 #include "app/OptionsUnit.h"
+#include "i18n/LangData.h"
 #include "i18n/LanguageManager.h"
 #include "platform/Folders.h"
 #include "platform/JpegFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/Process.h"
+#include "shell/ContextMenuExtActivator.h"
+#include "ui/AccessibleNames.h"
+#include "ui/LanguageController.h"
 #include "ui/MessageBox.h"
 
 using namespace Qt::StringLiterals;
@@ -35,17 +39,17 @@ void SetHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(hint);
 }
 
-QString WithoutMnemonic(QString text) { return text.remove(u'&'); }
-
+// Buttons and check boxes are named by their captions, labels by their texts, the controls
+// beside labels by those labels (FollowCaption), so the names follow every translation.
 template <typename T>
-T* Named(T* widget, const char* name, const QString& accessibleName) {
+T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(WithoutMnemonic(accessibleName));
+    FollowCaption(widget);
     return widget;
 }
 
 QLabel* LinkLabel(const char* name, const QString& text, QWidget* parent) {
-    auto* label = Named(new QLabel(parent), name, text);
+    auto* label = Named(new QLabel(parent), name);
     label->setText(u"<a href=\"#\" style=\"color:#0000ff; font-weight:bold;\">"_s + text.toHtmlEscaped() + u"</a>"_s);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -86,6 +90,7 @@ TOptionsForm::TOptionsForm(QWidget* parent)
         StartProcessDetached(program, arguments);  // not checked: a failure leaves the entries as they were
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    ShellEntriesPresent = [] { return ContextMenuEntriesPresent(); };
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(u"PageControl"_s);
@@ -93,12 +98,12 @@ TOptionsForm::TOptionsForm(QWidget* parent)
     BuildGeneralPage();
     BuildAboutPage();
 
-    ok2 = Named(new QPushButton(u"&OK"_s, this), "ok2", u"OK"_s);
+    ok2 = Named(new QPushButton(u"&OK"_s, this), "ok2");
     SetHint(ok2, u"Apply changes and close this window"_s);
     ok2->setDefault(true);
-    CancelButton = Named(new QPushButton(u"&Cancel"_s, this), "CancelButton", u"Cancel"_s);
+    CancelButton = Named(new QPushButton(u"&Cancel"_s, this), "CancelButton");
     SetHint(CancelButton, u"Exit this window without saving options"_s);
-    HelpButton = Named(new QPushButton(u"&Help"_s, this), "HelpButton", u"Help"_s);
+    HelpButton = Named(new QPushButton(u"&Help"_s, this), "HelpButton");
     SetHint(HelpButton, u"View help for the current page of Options dialog"_s);
     connect(ok2, &QPushButton::clicked, this, &TOptionsForm::ok2Click);
     connect(CancelButton, &QPushButton::clicked, this, &TOptionsForm::CancelButtonClick);
@@ -113,46 +118,50 @@ TOptionsForm::TOptionsForm(QWidget* parent)
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
-    resize(QSize(447, 282).expandedTo(sizeHint()));
+    // Its texts follow the language of the program, as the main window's do.
+    new TLanguageController(this, OptionsFormLangData());
+    // Tall enough for its wrapped texts at the width it takes: a longer translation wraps to
+    // more lines, which the plain size hint does not count.
+    layout->activate();
+    const int width = std::max(447, sizeHint().width());
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height();
+    resize(width, std::max({282, height, sizeHint().height()}));
 }
 
 void TOptionsForm::BuildGeneralPage() {
     general = new QWidget;
     general->setObjectName(u"general"_s);
 
-    GroupBox2 = Named(new QGroupBox(u"Shell extension options"_s, general), "GroupBox2", u"Shell extension options"_s);
-    IntegrateCheckBox = Named(new QCheckBox(u"&Integrate Vantrel into shell"_s, GroupBox2), "IntegrateCheckBox",
-                              u"Integrate Vantrel into shell"_s);
+    GroupBox2 = Named(new QGroupBox(u"Shell extension options"_s, general), "GroupBox2");
+    IntegrateCheckBox = Named(new QCheckBox(u"&Integrate Vantrel into shell"_s, GroupBox2), "IntegrateCheckBox");
     SetHint(IntegrateCheckBox, u"Program's items will appear in Explorer context menu for files and folders"_s);
-    CascadedCheckBox = Named(new QCheckBox(u"Use cascaded context menus"_s, GroupBox2), "CascadedCheckBox",
-                             u"Use cascaded context menus"_s);
+    CascadedCheckBox = Named(new QCheckBox(u"Use cascaded context menus"_s, GroupBox2), "CascadedCheckBox");
     SetHint(CascadedCheckBox, u"Shell context menu items will hide inside submenu"_s);
     auto* shell = new QVBoxLayout(GroupBox2);
     shell->addWidget(IntegrateCheckBox);
     shell->addWidget(CascadedCheckBox);
 
     // The group holds the main-password controls and is captioned for them.
-    GroupBox1 = Named(new QGroupBox(u"Main password"_s, general), "GroupBox1", u"Main password"_s);
-    ChooseMainPassButton = Named(new QPushButton(u"Change Main Password..."_s, GroupBox1), "ChooseMainPassButton",
-                                 u"Change Main Password..."_s);
+    GroupBox1 = Named(new QGroupBox(u"Main password"_s, general), "GroupBox1");
+    ChooseMainPassButton = Named(new QPushButton(u"Change Main Password..."_s, GroupBox1), "ChooseMainPassButton");
     SetHint(ChooseMainPassButton, u"Change Main Password..."_s);
     connect(ChooseMainPassButton, &QPushButton::clicked, this, &TOptionsForm::ChooseMainPassButtonClick);
     Label2 = Named(new QLabel(u"Main Password is used to control access to Hide files and Show files features. Only "
                               u"person who knows Main Password can hide files form Explorer and show previously "
                               u"hidden files."_s,
                               GroupBox1),
-                   "Label2", u"About the main password"_s);
+                   "Label2");
     Label2->setWordWrap(true);
     auto* password = new QHBoxLayout(GroupBox1);
     password->addWidget(ChooseMainPassButton, 0, Qt::AlignTop);
     password->addWidget(Label2, 1);
 
-    LanguageGroupBox = Named(new QGroupBox(u"Language"_s, general), "LanguageGroupBox", u"Language"_s);
-    auto* languageLabel = Named(new QLabel(u"&Language of the program:"_s, LanguageGroupBox), "LanguageLabel",
-                                u"Language of the program"_s);
-    LanguageComboBox = Named(new QComboBox(LanguageGroupBox), "LanguageComboBox", u"Language of the program"_s);
+    LanguageGroupBox = Named(new QGroupBox(u"Language"_s, general), "LanguageGroupBox");
+    auto* languageLabel = Named(new QLabel(u"&Language of the program:"_s, LanguageGroupBox), "LanguageLabel");
+    LanguageComboBox = Named(new QComboBox(LanguageGroupBox), "LanguageComboBox");
     SetHint(LanguageComboBox, u"The language takes effect at the next start of the program"_s);
     languageLabel->setBuddy(LanguageComboBox);
+    FollowCaption(languageLabel);
     auto* language = new QHBoxLayout(LanguageGroupBox);
     language->addWidget(languageLabel);
     language->addWidget(LanguageComboBox, 1);
@@ -170,21 +179,20 @@ void TOptionsForm::BuildAboutPage() {
     about = new QWidget;
     about->setObjectName(u"about"_s);
 
-    about_img = Named(new QLabel(about), "about_img", u"Vantrel"_s);
+    about_img = Named(new QLabel(about), "about_img");
+    about_img->setAccessibleName(u"Vantrel"_s);
     about_img->setFixedSize(166, 200);
     about_img->setAlignment(Qt::AlignCenter);
     about_img->setPixmap(ProductPicture(about_img->size(), devicePixelRatioF()));
 
-    ProgramLabel = Named(new QLabel(u"Vantrel"_s, about), "ProgramLabel", u"Vantrel"_s);
+    ProgramLabel = Named(new QLabel(u"Vantrel"_s, about), "ProgramLabel");
     QFont bold = ProgramLabel->font();
     bold.setBold(true);
     bold.setPointSize(10);
     ProgramLabel->setFont(bold);
-    auto* label4 = Named(new QLabel(u"Version 1.2"_s, about), "Label4", u"Version 1.2"_s);
-    auto* label5 = Named(new QLabel(u"Protects your secret files from exposure"_s, about), "Label5",
-                         u"Protects your secret files from exposure"_s);
-    auto* label7 = Named(new QLabel(u"Encryption, shredding and hiding for your desktop"_s, about), "Label7",
-                         u"Encryption, shredding and hiding for your desktop"_s);
+    auto* label4 = Named(new QLabel(u"Version 1.2"_s, about), "Label4");
+    auto* label5 = Named(new QLabel(u"Protects your secret files from exposure"_s, about), "Label5");
+    auto* label7 = Named(new QLabel(u"Encryption, shredding and hiding for your desktop"_s, about), "Label7");
     for (QLabel* label : {ProgramLabel, label4, label5, label7}) {
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
@@ -242,7 +250,10 @@ void TOptionsForm::keyPressEvent(QKeyEvent* event) {
 
 void TOptionsForm::SetOptionsToGUI() {
     const TOptions options("");
-    IntegrateCheckBox->setChecked(options.ReadBool("IntegrateContextMenu", true));
+    // Entries are written only when the user presses OK, so a stored or default "on" may have no
+    // entries behind it; the box tells what the menus hold.
+    IntegrateCheckBox->setChecked(ShellEntriesPresent ? ShellEntriesPresent()
+                                                      : options.ReadBool("IntegrateContextMenu", true));
     CascadedCheckBox->setChecked(options.ReadBool("CascadeContextMenu", false));
     const int index = LanguageComboBox->findData(LanguageSetting());
     if (index >= 0) LanguageComboBox->setCurrentIndex(index);

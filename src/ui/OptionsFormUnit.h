@@ -40,6 +40,9 @@ public:
     // Starts a program without waiting (the program's own file with the switch); replaceable
     // for tests.
     std::function<void(const std::string& program, const std::vector<std::string>& arguments)> StartProgram;
+    // Whether our entries are in the file managers' menus now: the integration box shows the
+    // menus as they are, not a stored wish they may not match. Replaceable for tests.
+    std::function<bool()> ShellEntriesPresent;
     // Opens a web or mail address; replaceable for tests.
     std::function<void(const QUrl&)> OpenUrl;
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/AccessibleNames.h"
 #include "ui/WindowLayout.h"
 
 namespace vantrel {
@@ -36,6 +37,8 @@ TPasswordDialog::TPasswordDialog(const QString& name, const QString& caption, QS
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
+    FollowCaption(OKBtn);
+    FollowCaption(CancelBtn);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -48,8 +51,8 @@ QLineEdit* TPasswordDialog::AddField(const QString& labelName, const QString& la
     auto* edit = new QLineEdit(this);
     edit->setObjectName(editName);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setAccessibleName(labelText);
     label->setBuddy(edit);
+    FollowCaption(label);
     fields_->addWidget(label);
     fields_->addWidget(edit);
     if (!EnterPassLabel) EnterPassLabel = label;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "i18n/LangConstants.h"
+#include "ui/AccessibleNames.h"
 #include "wizard/WizardController.h"
 #include "wizard/WizardWindow.h"
 
@@ -33,9 +34,9 @@ TOperationPath::~TOperationPath() {
     if (auto* back = Control<QPushButton>("BackButton")) back->setVisible(false);
     if (auto* next = Control<QPushButton>("NextButton")) {
         next->setVisible(false);
-        next->setText(ConstantText("Next_"));
+        SetCaption(next, ConstantText("Next_"));
     }
-    if (auto* exit = Control<QPushButton>("ExitButton")) exit->setText(ConstantText("Exit"));
+    if (auto* exit = Control<QPushButton>("ExitButton")) SetCaption(exit, ConstantText("Exit"));
     ShowPage(0);
     Window().SetStepHint(QString());
     owner_.WizardEnded();
@@ -74,17 +75,17 @@ void TOperationPath::Back() {
 void TOperationPath::EnterWizardMode() {
     if (auto* next = Control<QPushButton>("NextButton")) next->setVisible(true);
     if (auto* back = Control<QPushButton>("BackButton")) back->setVisible(true);
-    if (auto* exit = Control<QPushButton>("ExitButton")) exit->setText(ConstantText("Cancel"));
+    if (auto* exit = Control<QPushButton>("ExitButton")) SetCaption(exit, ConstantText("Cancel"));
 }
 
 void TOperationPath::SetStepHint(std::string_view constant) { Window().SetStepHint(ConstantText(constant)); }
 
 void TOperationPath::SetNextCaption(std::string_view constant) {
-    if (auto* next = Control<QPushButton>("NextButton")) next->setText(ConstantText(constant));
+    if (auto* next = Control<QPushButton>("NextButton")) SetCaption(next, ConstantText(constant));
 }
 
 void TOperationPath::SetLabelText(const char* label, std::string_view constant) {
-    if (auto* l = Control<QLabel>(label)) l->setText(ConstantText(constant));
+    if (auto* l = Control<QLabel>(label)) SetCaption(l, ConstantText(constant));
 }
 
 void TOperationPath::ShowPage(int index) { Window().ShowPage(index); }

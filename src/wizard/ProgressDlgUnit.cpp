@@ -17,9 +17,12 @@
 
 #include "app/InitFinal.h"
 #include "i18n/LangConstants.h"
+#include "i18n/LangData.h"
 #include "i18n/MessageFormat.h"
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
+#include "ui/AccessibleNames.h"
+#include "ui/LanguageController.h"
 #include "wizard/OperationPathes.h"
 
 namespace vantrel {
@@ -57,19 +60,20 @@ void SetBarValue(QProgressBar* bar, int value) {
     bar->setUpdatesEnabled(true);
 }
 
-QProgressBar* NamedBar(const char* name, const QString& accessibleName, QWidget* parent) {
+// A bar is named by the group box it sits in, as the toolkit names it, so the name follows the
+// box's title in every language.
+QProgressBar* NamedBar(const char* name, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(0, 100);
     bar->setValue(0);
-    bar->setAccessibleName(accessibleName);
     return bar;
 }
 
 // A value label read together with its caption by screen readers.
 void Pair(QLabel* caption, QLabel* value) {
     caption->setBuddy(value);
-    value->setAccessibleName(caption->text().remove(QLatin1Char(':')));
+    FollowCaption(caption);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
@@ -90,7 +94,7 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
     FileNameLabel->setFixedWidth(FileNameWidth);
     Pair(Label1, FileNameLabel);
-    CurrentFileProgressBar = NamedBar("CurrentFileProgressBar", QStringLiteral("Current file"), GroupBox1);
+    CurrentFileProgressBar = NamedBar("CurrentFileProgressBar", GroupBox1);
     auto* current = new QGridLayout(GroupBox1);
     current->addWidget(Label1, 0, 0);
     current->addWidget(FileNameLabel, 0, 1);
@@ -108,7 +112,7 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     Pair(Label3, FilesPercentLabel);
     Pair(Label2, ElapsedTimeLabel);
     Pair(Label4, EstimatedTimeLabel);
-    AllFilesProgressBar = NamedBar("AllFilesProgressBar", QStringLiteral("All files"), GroupBox2);
+    AllFilesProgressBar = NamedBar("AllFilesProgressBar", GroupBox2);
     auto* all = new QGridLayout(GroupBox2);
     all->addWidget(Label3, 0, 0);
     all->addWidget(FilesPercentLabel, 0, 1);
@@ -121,7 +125,7 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
 
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setAccessibleName(QStringLiteral("Cancel"));
+    FollowCaption(Cancel);
     Cancel->setAutoDefault(false);
     connect(Cancel, &QPushButton::clicked, this, &TProgressForm::CancelClick);
     auto* buttons = new QHBoxLayout;
@@ -139,6 +143,8 @@ TProgressForm::TProgressForm(QWidget* mainWindow)
     OneSecondTimer.setInterval(TickMilliseconds);
     connect(&OneSecondTimer, &QTimer::timeout, this, &TProgressForm::OneSecondTimerTimer);
     setWindowTitle(QString::fromStdString(FormatMessageText(LangConstant("Percent_completed"), {"0"})));
+    // Its texts follow the language of the program, as the main window's do.
+    new TLanguageController(this, ProgressFormLangData());
 }
 
 void TProgressForm::showEvent(QShowEvent* event) {

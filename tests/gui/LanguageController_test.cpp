@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,10 +11,16 @@
 #include <memory>
 
 #include "../TestFolder.h"
+#include "GuiTestBase.h"
 #include "app/InitFinal.h"
 #include "i18n/LangData.h"
 #include "i18n/LanguageManager.h"
+#include "ui/ChangeMainPassFormUnit.h"
 #include "ui/LanguageController.h"
+#include "ui/MainPassFormUnit.h"
+#include "ui/OperationPassFormUnit.h"
+#include "ui/OptionsFormUnit.h"
+#include "wizard/ProgressDlgUnit.h"
 
 namespace {
 
@@ -212,6 +219,69 @@ private slots:
         QCOMPARE(choices[0], std::make_pair(1033, QStringLiteral("English")));
         QCOMPARE(choices[1], std::make_pair(1031, QStringLiteral("Deutsch")));
         QCOMPARE(choices[2], std::make_pair(1049, QStringLiteral("Русский")));
+    }
+
+    // The dialogs speak the main window's language, from the same files; a file without their
+    // sections leaves them in English. Each row: the options dialog's title and its
+    // integration box, the titles of the three password dialogs, the progress window's first group.
+    void DialogsSpeakTheLanguageOfTheMainWindow_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("shipped");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("German") << 1031 << true
+                                << QStringList{QStringLiteral("Einstellungen"),
+                                               QStringLiteral("Vantrel ins Kontextmenü des Dateimanagers &einbinden"),
+                                               QStringLiteral("Hauptpasswort eingeben"),
+                                               QStringLiteral("Neues Hauptpasswort festlegen"),
+                                               QStringLiteral("Richtiges Passwort eingeben"), QStringLiteral("Aktuelle Datei")};
+        QTest::newRow("Russian") << 1049 << true
+                                 << QStringList{QStringLiteral("Настройки"),
+                                                QStringLiteral("&Встроить Vantrel в контекстное меню файлового менеджера"),
+                                                QStringLiteral("Главный пароль"), QStringLiteral("Новый главный пароль"),
+                                                QStringLiteral("Введите правильный пароль"), QStringLiteral("Текущий файл")};
+        QTest::newRow("a file without the dialogs' sections")
+            << 1031 << false
+            << QStringList{QStringLiteral("Options"), QStringLiteral("&Integrate Vantrel into shell"),
+                           QStringLiteral("Enter Main Password"), QStringLiteral("Set New Main Password"),
+                           QStringLiteral("Enter valid password"), QStringLiteral("Current file")};
+    }
+    void DialogsSpeakTheLanguageOfTheMainWindow() {
+        QFETCH(int, language);
+        QFETCH(bool, shipped);
+        QFETCH(QStringList, texts);
+        if (shipped) {
+            dir_->Write("Vantrel/options.ini", "[Options]\nLanguageID=" + std::to_string(language) + "\n");
+            vantrel::StartUp();
+        } else {
+            UseForeignFile();
+            LanguageManager().SetLanguage(language);
+        }
+        {
+            vantrel::TOptionsForm options;
+            vantrel::TMainPassForm mainPass;
+            vantrel::TChangeMainPassForm changeMainPass;
+            vantrel::TOperationPassForm operationPass;
+            vantrel::TProgressForm progress(nullptr);
+            auto* integrate = options.findChild<QAbstractButton*>(QStringLiteral("IntegrateCheckBox"));
+            auto* currentFile = progress.findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+            QVERIFY(integrate && currentFile);
+            const QStringList shown{options.windowTitle(),         integrate->text(),
+                                    mainPass.windowTitle(),        changeMainPass.windowTitle(),
+                                    operationPass.windowTitle(),   currentFile->title()};
+            QCOMPARE(shown, texts);
+            // What a reader hears follows the caption.
+            QCOMPARE(integrate->accessibleName(), QString(texts[1]).remove(u'&'));
+            // A translated link keeps the look it was designed with.
+            auto* productInformation = options.findChild<QLabel*>(QStringLiteral("Label6"));
+            QVERIFY(productInformation && productInformation->text().contains(QStringLiteral("font-weight:bold")));
+            // The longer texts wrap within the dialog, which grows to hold them.
+            options.ShellEntriesPresent = [] { return false; };
+            options.ShowGeneralPage();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            const QStringList clipped = vantrel::test::ClippedControls(options);
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
+        }
+        if (shipped) vantrel::ShutDown();
     }
 };
 

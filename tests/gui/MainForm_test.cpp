@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -128,6 +130,22 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Choose file which content will be used as password"));
         QVERIFY(test::ClippedControls(form).isEmpty());
+    }
+
+    // A window opened while others of the program are open stands a step down and right of the
+    // one before, and stays on the screen however many came before.
+    void CascadedWindowStandsBesideTheOthersWithinTheScreen() {
+        test::TEngineFixture engine;
+        TMainForm form;
+        const QPoint centred = form.pos();
+        form.CascadeAfter(1);
+        QCOMPARE(form.pos(), centred + QPoint(TMainForm::CascadeStep, TMainForm::CascadeStep));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (int before = 0; before < 12; ++before) {
+            form.move(centred);
+            form.CascadeAfter(before);
+            QVERIFY2(area.contains(QRect(form.pos(), form.size())), qPrintable(QString::number(before)));
+        }
     }
 
     void MaskCheckBoxAndFieldFlipTogether() {
@@ -370,6 +388,23 @@ private slots:
             const QStringList clipped = test::ClippedControls(form);
             QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + clipped.join(u' ')));
         }
+    }
+
+    // A translated step button needs more than the panel buttons' least width: it widens, and the
+    // gaps beside it give way, within the default window.
+    void LongStepCaptionWidensItsButtonNotTheWindow() {
+        test::TEngineFixture engine;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QPushButton>(form, "BackButton")->show();
+        Child<QPushButton>(form, "NextButton")->show();
+        Child<QPushButton>(form, "NextButton")->setText(QStringLiteral("Verschlüsseln"));
+        Child<QPushButton>(form, "ExitButton")->setText(QStringLiteral("&Abbrechen"));
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+        QCOMPARE(form.width(), TMainForm::ClientWidth);
+        const QStringList clipped = test::ClippedControls(form);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u' ')));
     }
 
     // The panel's buttons are flat: without a frame of its own, the keyboard focus on them is unseen.

@@ -22,6 +22,7 @@ class OptionsFormTest : public QObject {
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<vantrel::TOptionsForm> form;
     std::vector<std::vector<std::string>> started;
+    bool entriesPresent = false;  // what the file managers' menus hold
 
     template <typename T>
     T* Child(const char* name) {
@@ -51,6 +52,8 @@ private slots:
             started.push_back(call);
         };
         form->OpenUrl = [](const QUrl&) {};
+        entriesPresent = false;
+        form->ShellEntriesPresent = [this] { return entriesPresent; };
     }
     void cleanup() {
         form.reset();
@@ -58,7 +61,14 @@ private slots:
         vantrel::ResetAppFolders();
     }
 
-    void WithoutSettingsIntegrationIsOnAndCascadeOff() {
+    // A fresh install has no entries in the menus although integration defaults to on: the box
+    // shows the menus as they are.
+    void IntegrationShowsWhatTheMenusHoldAndCascadeIsOff() {
+        Show();
+        QVERIFY(!Child<QCheckBox>("IntegrateCheckBox")->isChecked());
+        form->hide();
+        entriesPresent = true;
+        vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "IntegrateContextMenu", "0");
         Show();
         QVERIFY(Child<QCheckBox>("IntegrateCheckBox")->isChecked());
         QVERIFY(!Child<QCheckBox>("CascadedCheckBox")->isChecked());
@@ -95,6 +105,7 @@ private slots:
     }
 
     void CancelStoresNothingAndTheNextShowingReloads() {
+        entriesPresent = true;
         vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "CascadeContextMenu", "1");
         Show();
         QVERIFY(Child<QCheckBox>("CascadedCheckBox")->isChecked());

@@ -1,6 +1,7 @@
 // Every page of the main window and every dialog drawn offscreen with a fixed font, checked
 // for clipped text and, when VANTREL_SCREENSHOT_DIR names a folder, saved there as PNG
-// (scripts/screenshots runs this at scale 1 and 2).
+// (scripts/screenshots runs this at scale 1 and 2). VANTREL_SCREENSHOT_LANGUAGE names a shipped
+// language (1031, 1049) to draw the windows in.
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,18 @@
 #include <fstream>
 
 #include "GuiTestBase.h"
+#include "app/AppFolders.h"
 #include "i18n/LangConstants.h"
+#include "i18n/LanguageManager.h"
+#include "i18n/MessageFormat.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
+#include "ui/LanguageController.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MainPassFormUnit.h"
 #include "ui/OperationPassFormUnit.h"
+#include "ui/OptionsFormUnit.h"
+#include "wizard/ProgressDlgUnit.h"
 
 using namespace vantrel;
 using namespace Qt::StringLiterals;
@@ -40,7 +47,9 @@ public:
 
 private:
     void Save(QWidget& window, const QString& name) {
-        QApplication::processEvents();
+        // A caption changed just before grows its button in the layout pass that its own
+        // layout request starts, as the running program's loop does at once.
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
         const QStringList clipped = test::ClippedControls(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(name + u": "_s + clipped.join(u' ')));
         const QPixmap shot = window.grab();
@@ -52,7 +61,14 @@ private:
     QString folder_;
 
 private slots:
-    void initTestCase() { test::UseFixedFont(); }
+    void initTestCase() {
+        test::UseFixedFont();
+        if (const int language = qEnvironmentVariableIntValue("VANTREL_SCREENSHOT_LANGUAGE")) {
+            LanguageManager().ScanLanguageFiles(GetProgramFolder(), "*.lng", false);
+            LanguageManager().SetLanguage(language);
+        }
+    }
+    void cleanupTestCase() { LanguageManager().SetLanguage(1033); }
 
     void MainWindowPages() {
         test::TEngineFixture engine;
@@ -63,6 +79,7 @@ private slots:
         for (const char* file : {"budget.xlsx", "letter.odt", "report.enc", "notes.txt"}) std::ofstream(drive + "/" + file) << "x";
 
         TMainForm form;
+        new TLanguageController(&form);  // as the program translates it
         form.FilesTree()->SetDriveSource([drive] { return std::vector<TDriveInfo>{{drive, TDriveType::Fixed}}; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -135,9 +152,21 @@ private slots:
         change.show();
         Save(change, u"dialog-new-main-password"_s);
         TOperationPassForm operation;
-        operation.findChild<QLabel*>(u"EnterPassLabel"_s)->setText(u"Enter vaild password for report.enc"_s);
+        operation.findChild<QLabel*>(u"EnterPassLabel"_s)
+            ->setText(QString::fromStdString(FormatMessageText(LangConstant("Enter_valid_pass"), {"report.enc"})));
         operation.show();
         Save(operation, u"dialog-file-password"_s);
+        TOptionsForm options;
+        options.ShellEntriesPresent = [] { return true; };
+        options.ShowGeneralPage();
+        Save(options, u"dialog-options-general"_s);
+        options.ShowAboutPage();
+        Save(options, u"dialog-options-about"_s);
+        options.hide();
+        TProgressForm progress(nullptr);
+        progress.show();
+        Save(progress, u"dialog-progress"_s);
+        progress.hide();
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -65,6 +66,46 @@ private slots:
         QVERIFY(!QFile::exists(file + u".enc"_s));
         // The window's focus widget is what takes the keyboard when the window is active again.
         QCOMPARE(form.focusWidget(), static_cast<QWidget*>(next));
+    }
+
+    // A settings page with a password field is entered with the focus in that field: typing at
+    // once fills the password and leaves the algorithm above it as it was.
+    void SettingsPageTakesTypingInItsPasswordField_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("encrypt") << 0 << u"EncryptPasswordEdit"_s;
+        QTest::newRow("decrypt") << 1 << u"DecryptPasswordEdit"_s;
+    }
+    void SettingsPageTakesTypingInItsPasswordField() {
+        QFETCH(int, position);
+        QFETCH(QString, field);
+        test::TEngineFixture engine;
+        const QString folder = engine.Path(u"files"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + u"/a.enc"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TMainForm form;
+        form.FilesTree()->SetDriveSource([folder] { return std::vector<TDriveInfo>{{folder.toStdString(), TDriveType::Fixed}}; });
+        TWizardController wizards(form);
+        form.SetWizardDriver(&wizards);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        wizards.StartWizard(position);
+        QTreeWidgetItem* root = form.FilesTree()->topLevelItem(0);
+        QVERIFY(root);
+        form.FilesTree()->expandItem(root);
+        QCOMPARE(root->childCount(), 1);
+        form.FilesTree()->ToggleNodeCheck(root->child(0));
+        form.findChild<QPushButton*>(u"NextButton"_s)->click();
+        QVERIFY(form.PageIndex() != int(TMainForm::PageChooseFiles));
+        QWidget* focus = form.focusWidget();
+        QVERIFY(focus);
+        QTest::keyClicks(focus, u"Secret"_s);
+        QCOMPARE(form.findChild<QLineEdit*>(field)->text(), u"Secret"_s);
+        QCOMPARE(form.findChild<QComboBox*>(u"EncryptAlgorithmComboBox"_s)->currentIndex(), 0);
+        wizards.CancelWizard();
     }
 
     // Back on the first step ends the wizard; the focus must not then fall onto Exit, where the

@@ -42,3 +42,22 @@ run_program("${HOME}/blocker")
 if(rc EQUAL 0 OR NOT err MATCHES "Start-up failed: ")
   message(FATAL_ERROR "expected a failed start with a message, got ${rc}\n${out}${err}")
 endif()
+
+# --help, -h and --version answer on the terminal with no display and no platform plugin at
+# all, and start nothing: no data folder appears.
+foreach(switch --help -h --version)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                          XDG_CONFIG_HOME=${HOME}/info "${PROGRAM}" ${switch}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(switch STREQUAL "--version")
+    set(expected "^vantrel [0-9]+\\.[0-9]+")
+  else()
+    set(expected "/encrypt.*/decrypt.*/shred.*/hide.*/activate.*/deactivate.*-debug")
+  endif()
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${expected}")
+    message(FATAL_ERROR "vantrel ${switch} ended with ${rc}\n${out}${err}")
+  endif()
+  if(EXISTS "${HOME}/info")
+    message(FATAL_ERROR "vantrel ${switch} made a data folder")
+  endif()
+endforeach()

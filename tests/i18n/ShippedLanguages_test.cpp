@@ -44,7 +44,7 @@ struct Shipped {
 
 class ShippedLanguageTest : public ::testing::TestWithParam<Shipped> {};
 
-TEST_P(ShippedLanguageTest, TranslatesEveryMessageAndEveryMainWindowText) {
+TEST_P(ShippedLanguageTest, TranslatesEveryMessageAndEveryWindowText) {
     TLang_CompTranslations t;
     t.LoadFromFile(BinDir + GetParam().file, false);
     EXPECT_EQ(t.LangID(), GetParam().id);
@@ -59,18 +59,31 @@ TEST_P(ShippedLanguageTest, TranslatesEveryMessageAndEveryMainWindowText) {
     }
     EXPECT_EQ(t.Constants().Count(), builtIn.Count()) << "a constant the program does not have";
 
-    std::vector<std::pair<int, std::string>> ids;
-    CollectIds(ReadLangData(MainFormLangData()), ids);
-    const TLang_CompTranslation* section = t.Section("MainForm");
-    ASSERT_NE(section, nullptr);
-    for (const auto& [id, path] : ids) {
-        const std::string* text = section->Find(id);
-        ASSERT_NE(text, nullptr) << "ID " << id << " (" << path << ") is not translated";
-        if (path.ends_with("ChangeMainPassLabel1.Caption") || path.ends_with("ChangeMainPassLabel2.Text")) {
-            EXPECT_TRUE(text->starts_with("<link>") && text->ends_with("</link>")) << path;
+    // Every window's section, complete: the main window's and the dialogs'.
+    const std::pair<const char*, std::span<const std::uint8_t>> windows[] = {
+        {"MainForm", MainFormLangData()},
+        {"OptionsForm", OptionsFormLangData()},
+        {"MainPassForm", MainPassFormLangData()},
+        {"ChangeMainPassForm", ChangeMainPassFormLangData()},
+        {"OperationPassForm", OperationPassFormLangData()},
+        {"ProgressForm", ProgressFormLangData()},
+    };
+    for (const auto& [window, data] : windows) {
+        std::vector<std::pair<int, std::string>> ids;
+        CollectIds(ReadLangData(data), ids);
+        const TLang_CompTranslation* section = t.Section(window);
+        ASSERT_NE(section, nullptr) << window;
+        for (const auto& [id, path] : ids) {
+            const std::string* text = section->Find(id);
+            ASSERT_NE(text, nullptr) << window << " ID " << id << " (" << path << ") is not translated";
+            EXPECT_FALSE(text->empty()) << window << " ID " << id;
+            if (path.ends_with("ChangeMainPassLabel1.Caption") || path.ends_with("ChangeMainPassLabel2.Text")) {
+                EXPECT_TRUE(text->starts_with("<link>") && text->ends_with("</link>")) << path;
+            }
         }
+        EXPECT_EQ(section->Count(), ids.size()) << "an ID " << window << " does not have";
     }
-    EXPECT_EQ(section->Count(), ids.size()) << "an ID the main window does not have";
+    const TLang_CompTranslation* section = t.Section("MainForm");
     // The lists keep the number of entries the program has.
     EXPECT_EQ(LineCount(*section->Find(17)), 5u);
     EXPECT_EQ(LineCount(*section->Find(23)), 19u);

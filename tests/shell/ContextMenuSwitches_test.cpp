@@ -48,5 +48,18 @@ TEST_F(ContextMenuSwitches, EachSwitchRunsWhereItStands) {
     EXPECT_FALSE(FileExists(dir.File("data")));
 }
 
+// What the options dialog shows: whether the menus hold our entries, whatever was stored.
+TEST_F(ContextMenuSwitches, EntriesPresentTellsWhetherTheMenusHoldOurs) {
+    EXPECT_FALSE(ContextMenuEntriesPresent());
+    CheckContextMenuSwitches({"/activate"});
+    EXPECT_TRUE(ContextMenuEntriesPresent());
+    // Any one file manager's entries count; a file of the user's own beside them does not.
+    DeleteFile(ServiceMenu());
+    EXPECT_TRUE(ContextMenuEntriesPresent());
+    CheckContextMenuSwitches({"/deactivate"});
+    dir.Write("data/kio/servicemenus/mine.desktop", "[Desktop Entry]\nType=Service\n");
+    EXPECT_FALSE(ContextMenuEntriesPresent());
+}
+
 }  // namespace
 }  // namespace vantrel
