@@ -162,8 +162,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.halcorne.com/vantrel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Programs that are started rather than linked, so shlibdeps cannot see them: xdg-open shows the
-# help in the browser, notify-send tells of a selection the context menu refuses.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# help in the browser, notify-send tells of a selection the context menu refuses. Only
+# bash-completion's loader reads the completion of vantrel-cli from where it is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS libnotify-bin)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
