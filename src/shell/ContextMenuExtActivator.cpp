@@ -329,8 +329,9 @@ std::string TryExecLineOnPath() {
 }
 
 // Only keys that libfm's action module reads safely: a "Schemes=" line crashes PCManFM at
-// start (local files are the default anyway), and with a "Tooltip=" it shows the tooltip in
-// place of the name.
+// start (local files are the default anyway). libfm labels an item with its tooltip: an
+// action without one shows its name, a submenu without one nothing, so the submenu's tooltip
+// is its name.
 std::string FileManagerActionText(const TEntry& entry, const std::string& tryExec) {
     return "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Action\nName=" + KeyFileEscape(entry.Caption) +
            "\n" + tryExec + "Profiles=vantrel;\n\n[X-Action-Profile vantrel]\nName=" +
@@ -350,7 +351,7 @@ void WriteFileManagerActions(const std::vector<TEntry>& entries, bool cascade) {
     if (!cascade) return;
     WriteFileAtomically(folder + FreeName(folder, "vantrel-menu", ".desktop", false),
                         "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Menu\nName=" + std::string(kSubmenu) +
-                            "\n" + tryExec + "ItemsList=" + itemsList + "\n",
+                            "\nTooltip=" + std::string(kSubmenu) + "\n" + tryExec + "ItemsList=" + itemsList + "\n",
                         kReadable);
 }
 

@@ -163,9 +163,9 @@ class ContextMenuActivationTest : public QObject {
     }
 
     // Our file-manager actions, checked against what PCManFM's libfm reads: no "Schemes="
-    // (PCManFM crashes at start on it), no "Tooltip=" (shown as the label), the caption as Name
-    // in the action and its profile, and `tryExec` as the guard in both (none when empty).
-    // Returns the captions, "menu" for a submenu.
+    // (PCManFM crashes at start on it), the name as the label libfm shows (the tooltip, else an
+    // action's name, else nothing), the caption as Name in the action and its profile, and
+    // `tryExec` as the guard (none when empty). Returns the captions, "menu" for a submenu.
     QStringList FileManagerActions(const QString& tryExec) {
         const QString fma = data + u"/file-manager/actions/"_s;
         QStringList found;
@@ -179,11 +179,16 @@ class ContextMenuActivationTest : public QObject {
             }
             const Group& entry = file->at(u"Desktop Entry"_s);
             if (entry.at(u"Name"_s) == u"Mine"_s) continue;
-            for (const char* key : {"\nSchemes=", "\nTooltip="})
-                if (text.contains(key)) QTest::qFail(qPrintable(name + u" holds "_s + QString::fromLatin1(key).trimmed()), __FILE__, __LINE__);
+            if (text.contains("\nSchemes=")) QTest::qFail(qPrintable(name + u" holds Schemes="_s), __FILE__, __LINE__);
+            const bool isMenu = entry.at(u"Type"_s) == u"Menu"_s;
+            const QString label = entry.contains(u"Tooltip"_s) ? entry.at(u"Tooltip"_s)
+                                  : isMenu                     ? QString()
+                                                               : entry.at(u"Name"_s);
+            if (label != entry.at(u"Name"_s))
+                QTest::qFail(qPrintable(name + u" shows as \""_s + label + u"\""_s), __FILE__, __LINE__);
             if (Value(entry, u"TryExec"_s) != tryExec)
                 QTest::qFail(qPrintable(name + u": TryExec "_s + Value(entry, u"TryExec"_s)), __FILE__, __LINE__);
-            if (entry.at(u"Type"_s) == u"Menu"_s) {
+            if (isMenu) {
                 if (entry.at(u"ItemsList"_s) != u"vantrel-encrypt;vantrel-decrypt;vantrel-shred;vantrel-hide;"_s)
                     QTest::qFail(qPrintable(name + u": ItemsList"_s), __FILE__, __LINE__);
                 found << u"menu"_s;
