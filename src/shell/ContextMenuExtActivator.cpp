@@ -357,12 +357,21 @@ void WriteFileManagerActions(const std::vector<TEntry>& entries, bool cascade) {
 
 // ---- Thunar -------------------------------------------------------------------------------
 
+constexpr std::string_view kThunarGone =
+    "Vantrel is not installed any more. Its actions can be deleted in Thunar under Edit, Configure custom actions.";
+
 std::string UcaActionText(const TEntry& entry, bool cascade) {
     std::string text = "<action>\n\t<icon></icon>\n\t<name>" + XmlEscape(entry.Caption) + "</name>\n";
     if (cascade) text += "\t<submenu>" + std::string(kSubmenu) + "</submenu>\n";
-    // Thunar quotes each path it puts for %F; a literal percent sign is written twice.
+    // Thunar runs the command with /bin/sh -c and quotes each path it puts for %F; a literal
+    // percent sign is written twice. Its actions cannot hide themselves, so once the helper is
+    // gone the command says so.
+    const std::string helper = PercentDoubled(ShellQuote(helperPath));
+    const std::string command = "if [ -x " + helper + " ]; then exec " + helper + " " + entry.Switch +
+                                " %F; fi; notify-send --app-name=Vantrel Vantrel " +
+                                ShellQuote(PercentDoubled(kThunarGone)) + "; exit 1";
     text += "\t<unique-id>" + std::string(kUniqueIdPrefix) + entry.Id + "</unique-id>\n\t<command>" +
-            XmlEscape(PercentDoubled(ShellQuote(helperPath)) + " " + entry.Switch + " %F") +
+            XmlEscape(command) +
             "</command>\n\t<description>" + XmlEscape(entry.Hint) +
             "</description>\n\t<range>*</range>\n\t<patterns>*</patterns>\n\t<directories/>\n\t<audio-files/>\n"
             "\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n</action>\n";

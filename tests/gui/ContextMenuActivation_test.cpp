@@ -325,7 +325,7 @@ private slots:
         for (std::size_t i = 1; i < uca->size(); ++i) {
             QVERIFY(uca->at(i).uniqueId.startsWith(u"vantrel-"_s));
             QCOMPARE(uca->at(i).submenu, cascade ? u"Vantrel"_s : QString());
-            QVERIFY(uca->at(i).command.startsWith(u"'"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
+            QVERIFY(uca->at(i).command.contains(u"exec '"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
         }
 
         // Twice gives one set; deactivation gives every folder back as it was.
@@ -464,6 +464,40 @@ private slots:
                                                           "/Invoice 100%.txt\n" + QFile::encodeName(shown) +
                                                           "/50%25 off\n");
         vantrel::DeactivateContextMenu();
+    }
+
+    // Thunar's command, run as Thunar runs it (/bin/sh -c, each path quoted for %F): it hands
+    // the files over while the helper is there, and says in a notification when it is gone.
+    void ThunarsCommandHandsOverOrSaysTheProgramIsGone() {
+        vantrel::ActivateContextMenu();
+        const QString app = home.path() + u"/app/"_s;
+        WriteFile(app + u"vantrel"_s, "#!/bin/sh\n", true);
+        vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
+                                     QFile::encodeName(app).toStdString());
+        const QString notices = home.path() + u"/notices"_s;
+        WriteFile(home.path() + u"/bin/notify-send"_s,
+                  "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(notices) + "'\n", true);
+        const auto uca = ParseUca(ReadAll(config + u"/Thunar/uca.xml"_s));
+        QVERIFY(uca);
+        QString command = uca->at(1).command;
+        QCOMPARE(uca->at(1).uniqueId, u"vantrel-encrypt"_s);
+        command.replace(u"%F"_s, u"'/x/Invoice 100%.txt' '/x/it'\\''s'"_s).replace(u"%%"_s, u"%"_s);
+        auto runThunar = [&] {
+            QProcess sh;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"PATH"_s, home.path() + u"/bin:/usr/bin:/bin"_s);
+            sh.setProcessEnvironment(env);
+            sh.start(u"/bin/sh"_s, {u"-c"_s, command});
+            return sh.waitForFinished(10000) ? sh.exitCode() : -1;
+        };
+        QCOMPARE(runThunar(), 0);
+        vantrel::ResetAppFolders();
+        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s), QByteArray("\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/it's\n"));
+        QVERIFY(!QFileInfo::exists(notices));
+
+        QVERIFY(QFile::remove(helper));
+        QCOMPARE(runThunar(), 1);
+        QVERIFY2(ReadAll(notices).contains("Vantrel is not installed any more"), ReadAll(notices).constData());
     }
 
     // After the package is removed the scripts are all that stay visible: they say so.
