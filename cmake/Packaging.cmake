@@ -72,18 +72,30 @@ find_program(GZIP gzip REQUIRED)
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 set(package_outputs)
 
-foreach(size 16 24 32 48 64 128 256 512)
-  set(png ${generated}/icons/${size}x${size}/${VANTREL_APP_ID}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}x${size}
-    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --keep-aspect-ratio --format=png
-            --output=${png} ${icon_source}
-    DEPENDS ${icon_source}
-    COMMENT "Rendering the ${size}x${size} icon")
-  list(APPEND package_outputs ${png})
-  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+# The application's icon and the icon of its encrypted files' type.
+set(VANTREL_MIME_ICON application-x-vantrel-encrypted)
+set(mime_icon_source ${CMAKE_SOURCE_DIR}/resources/icons/${VANTREL_MIME_ICON}.svg)
+foreach(kind apps mimetypes)
+  if(kind STREQUAL "apps")
+    set(source ${icon_source})
+    set(name ${VANTREL_APP_ID})
+  else()
+    set(source ${mime_icon_source})
+    set(name ${VANTREL_MIME_ICON})
+  endif()
+  foreach(size 16 24 32 48 64 128 256 512)
+    set(png ${generated}/icons/${size}x${size}/${kind}/${name}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}x${size}/${kind}
+      COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --keep-aspect-ratio --format=png
+              --output=${png} ${source}
+      DEPENDS ${source}
+      COMMENT "Rendering the ${size}x${size} icon ${name}")
+    list(APPEND package_outputs ${png})
+    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/${kind})
+  endforeach()
+  install(FILES ${source} DESTINATION share/icons/hicolor/scalable/${kind} RENAME ${name}.svg)
 endforeach()
-install(FILES ${icon_source} DESTINATION share/icons/hicolor/scalable/apps RENAME ${VANTREL_APP_ID}.svg)
 
 # Compressed the way Debian wants it: maximum compression, no name or time stamp inside.
 function(vantrel_gzip source output)
@@ -104,6 +116,13 @@ vantrel_gzip(${VANTREL_PACKAGING_DIR}/changelog ${generated}/changelog.gz)
 add_custom_target(vantrel_package_files ALL DEPENDS ${package_outputs})
 
 install(FILES ${VANTREL_PACKAGING_DIR}/${VANTREL_APP_ID}.desktop DESTINATION share/applications)
+# The type of encrypted files (*.enc), and the entry that opens them: the context menu's
+# hand-over with "/decrypt", which lies in the program folder, named with the prefix of the
+# installation (known only when installing).
+install(FILES ${VANTREL_PACKAGING_DIR}/vantrel-mime.xml DESTINATION share/mime/packages RENAME vantrel.xml)
+install(CODE "file(READ \"${VANTREL_PACKAGING_DIR}/${VANTREL_APP_ID}.Decrypt.desktop.in\" text)
+string(REPLACE \"@VANTREL_INSTALLED_PROGRAM_DIR@\" \"\${CMAKE_INSTALL_PREFIX}/${VANTREL_PROGRAM_DIR}\" text \"\${text}\")
+file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${VANTREL_APP_ID}.Decrypt.desktop\" \"\${text}\")")
 install(FILES ${VANTREL_PACKAGING_DIR}/${VANTREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${VANTREL_PACKAGING_DIR}/vantrel-cli.bash-completion
         DESTINATION share/bash-completion/completions RENAME vantrel-cli)
@@ -143,8 +162,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.halcorne.com/vantrel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Programs that are started rather than linked, so shlibdeps cannot see them: xdg-open shows the
-# help in the browser, notify-send tells of a selection the context menu refuses.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# help in the browser, notify-send tells of a selection the context menu refuses. Only
+# bash-completion's loader reads the completion of vantrel-cli from where it is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS libnotify-bin)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

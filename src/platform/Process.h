@@ -13,4 +13,8 @@ bool StartProcessDetached(const std::string& program, const std::vector<std::str
 // The same, the program looked up in PATH; for optional helpers such as notify-send.
 bool StartProcessDetachedFromPath(const std::string& program, const std::vector<std::string>& arguments);
 
+// The real path (links resolved) of the executable that PATH finds under this name, or an
+// empty text when none.
+std::string FindProgramInPath(const std::string& name);
+
 }  // namespace vantrel

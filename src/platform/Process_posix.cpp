@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -50,6 +53,22 @@ bool StartProcessDetached(const std::string& program, const std::vector<std::str
 
 bool StartProcessDetachedFromPath(const std::string& program, const std::vector<std::string>& arguments) {
     return Spawn(program, arguments, true);
+}
+
+std::string FindProgramInPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path || name.empty() || name.find('/') != std::string::npos) return {};
+    const std::string list = path;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        // An empty element is the working folder.
+        const std::string candidate = (end > start ? list.substr(start, end - start) : std::string(".")) + "/" + name;
+        char resolved[PATH_MAX];
+        if (::access(candidate.c_str(), X_OK) == 0 && ::realpath(candidate.c_str(), resolved)) return resolved;
+        start = end + 1;
+    }
+    return {};
 }
 
 }  // namespace vantrel

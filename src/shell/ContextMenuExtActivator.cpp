@@ -15,6 +15,7 @@
 #include "i18n/LangConstants.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 
 namespace vantrel {
@@ -229,20 +230,31 @@ std::string PercentDoubled(std::string_view text) {
 // Name and Comment of Nemo actions take the selection's tokens too.
 std::string NemoText(std::string_view text) { return KeyFileEscape(PercentDoubled(text)); }
 
-std::string ScriptText(const TEntry& entry) {
+// The script takes the selection from the file manager's variable of URIs (`uriVariable`):
+// the names it passes as arguments have every "%xx" taken out. Once the program is gone, the
+// script says so instead of failing without a word.
+std::string ScriptText(const TEntry& entry, std::string_view uriVariable) {
     return "#!/bin/sh\n# " + std::string(kMarker) +
            "\n# Hands the selection to Vantrel. Written by \"vantrel /activate\", removed by \"vantrel /deactivate\".\n"
-           "exec " + ShellQuote(helperPath) + " " + entry.Switch + " \"$@\"\n";
+           "helper=" + ShellQuote(helperPath) + "\n"
+           "if [ ! -x \"$helper\" ]; then\n"
+           "    message=\"Vantrel is not installed any more (no $helper). This menu entry can be deleted: $0\"\n"
+           "    echo \"$message\" >&2\n"
+           "    command -v notify-send >/dev/null && notify-send --app-name=Vantrel Vantrel \"$message\"\n"
+           "    exit 1\n"
+           "fi\n"
+           "exec \"$helper\" --uris-from " + std::string(uriVariable) + " " + entry.Switch + " \"$@\"\n";
 }
 
-void WriteScripts(const std::string& scripts, const std::vector<TEntry>& entries, bool cascade) {
+void WriteScripts(const std::string& scripts, std::string_view uriVariable, const std::vector<TEntry>& entries,
+                  bool cascade) {
     std::string folder = scripts;
     if (cascade && (!Exists(scripts + std::string(kSubmenu)) || IsDirectory(scripts + std::string(kSubmenu))))
         folder = scripts + std::string(kSubmenu) + "/";
     EnsureFolder(folder);
     for (const auto& entry : entries) {
         const std::string name = FreeName(folder, FileNameOf(entry.Caption, entry.Id), "", true);
-        WriteFileAtomically(folder + name, ScriptText(entry), kExecutable);
+        WriteFileAtomically(folder + name, ScriptText(entry, uriVariable), kExecutable);
     }
 }
 
@@ -251,12 +263,24 @@ void RemoveScripts(const std::string& scripts) {
     RemoveOurFiles(scripts + std::string(kSubmenu) + "/");
 }
 
+// One element of a key file's list: its separator escaped too.
+std::string KeyFileListItem(std::string_view value) {
+    std::string out;
+    for (char c : KeyFileEscape(value)) {
+        if (c == ';') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string NemoActionText(const TEntry& entry) {
     // Nemo puts each URI in double quotes (Quote=double); a URI holds no quote, blank or
-    // backslash, so no file name can break the command line apart.
+    // backslash, so no file name can break the command line apart. Dependencies hides the
+    // action once the helper is gone.
     return "[Nemo Action]\n" + std::string(kMarker) + "\nActive=true\nName=" + NemoText(entry.Caption) +
            "\nComment=" + NemoText(entry.Hint) + "\nExec=" + KeyFileEscape(PercentDoubled(ShellQuote(helperPath))) +
-           " --uris " + entry.Switch + " %U\nQuote=double\nSelection=notnone\nExtensions=any;\n";
+           " --uris " + entry.Switch + " %U\nQuote=double\nSelection=notnone\nExtensions=any;\nDependencies=" +
+           KeyFileListItem(helperPath) + ";\n";
 }
 
 void WriteNemoActions(const std::vector<TEntry>& entries) {
@@ -274,7 +298,7 @@ std::string ExecLine(const TEntry& entry) {
 std::string ServiceMenuText(const std::vector<TEntry>& entries, bool cascade) {
     std::string text = "[Desktop Entry]\n" + std::string(kMarker) +
                        "\nType=Service\nName=Vantrel\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\nMimeType=all/all;\n"
-                       "X-KDE-Protocol=file\n";
+                       "X-KDE-Protocol=file\nTryExec=" + KeyFileEscape(helperPath) + "\n";
     if (cascade) text += "X-KDE-Submenu=" + std::string(kSubmenu) + "\n";
     text += "Actions=";
     for (const auto& entry : entries) text += "vantrel_" + entry.Id + ";";
@@ -293,36 +317,61 @@ void WriteServiceMenu(const std::vector<TEntry>& entries, bool cascade) {
                         kExecutable);
 }
 
-std::string FileManagerActionText(const TEntry& entry) {
+// libfm (PCManFM) looks TryExec up in PATH only, so an absolute path would hide the entry for
+// good. The program's name serves when PATH leads to this very program (an installed
+// package: the name goes with it); otherwise the entries go without the guard.
+std::string TryExecLineOnPath() {
+    const std::string program = FolderOf(helperPath) + "vantrel";
+    const std::string found = FindProgramInPath("vantrel");
+    std::error_code ec;
+    if (found.empty() || !fs::equivalent(found, program, ec)) return {};
+    return "TryExec=vantrel\n";
+}
+
+// Only keys that libfm's action module reads safely: a "Schemes=" line crashes PCManFM at
+// start (local files are the default anyway). libfm labels an item with its tooltip: an
+// action without one shows its name, a submenu without one nothing, so the submenu's tooltip
+// is its name.
+std::string FileManagerActionText(const TEntry& entry, const std::string& tryExec) {
     return "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Action\nName=" + KeyFileEscape(entry.Caption) +
-           "\nTooltip=" + KeyFileEscape(entry.Hint) + "\nProfiles=vantrel;\n\n[X-Action-Profile vantrel]\n"
-           "Name=" + KeyFileEscape(entry.Caption) + "\nMimeTypes=all/all;\nSchemes=file;\nExec=" + ExecLine(entry) + "\n";
+           "\n" + tryExec + "Profiles=vantrel;\n\n[X-Action-Profile vantrel]\nName=" +
+           KeyFileEscape(entry.Caption) + "\n" + tryExec + "MimeTypes=all/all;\nExec=" + ExecLine(entry) + "\n";
 }
 
 void WriteFileManagerActions(const std::vector<TEntry>& entries, bool cascade) {
     const std::string folder = FileManagerActions();
     EnsureFolder(folder);
+    const std::string tryExec = TryExecLineOnPath();
     std::string itemsList;
     for (const auto& entry : entries) {
         const std::string name = FreeName(folder, "vantrel-" + entry.Id, ".desktop", false);
-        WriteFileAtomically(folder + name, FileManagerActionText(entry), kReadable);
+        WriteFileAtomically(folder + name, FileManagerActionText(entry, tryExec), kReadable);
         itemsList += name.substr(0, name.size() - 8) + ";";
     }
     if (!cascade) return;
     WriteFileAtomically(folder + FreeName(folder, "vantrel-menu", ".desktop", false),
                         "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Menu\nName=" + std::string(kSubmenu) +
-                            "\nItemsList=" + itemsList + "\n",
+                            "\nTooltip=" + std::string(kSubmenu) + "\n" + tryExec + "ItemsList=" + itemsList + "\n",
                         kReadable);
 }
 
 // ---- Thunar -------------------------------------------------------------------------------
 
+constexpr std::string_view kThunarGone =
+    "Vantrel is not installed any more. Its actions can be deleted in Thunar under Edit, Configure custom actions.";
+
 std::string UcaActionText(const TEntry& entry, bool cascade) {
     std::string text = "<action>\n\t<icon></icon>\n\t<name>" + XmlEscape(entry.Caption) + "</name>\n";
     if (cascade) text += "\t<submenu>" + std::string(kSubmenu) + "</submenu>\n";
-    // Thunar quotes each path it puts for %F; a literal percent sign is written twice.
+    // Thunar runs the command with /bin/sh -c and quotes each path it puts for %F; a literal
+    // percent sign is written twice. Its actions cannot hide themselves, so once the helper is
+    // gone the command says so.
+    const std::string helper = PercentDoubled(ShellQuote(helperPath));
+    const std::string command = "if [ -x " + helper + " ]; then exec " + helper + " " + entry.Switch +
+                                " %F; fi; notify-send --app-name=Vantrel Vantrel " +
+                                ShellQuote(PercentDoubled(kThunarGone)) + "; exit 1";
     text += "\t<unique-id>" + std::string(kUniqueIdPrefix) + entry.Id + "</unique-id>\n\t<command>" +
-            XmlEscape(PercentDoubled(ShellQuote(helperPath)) + " " + entry.Switch + " %F") +
+            XmlEscape(command) +
             "</command>\n\t<description>" + XmlEscape(entry.Hint) +
             "</description>\n\t<range>*</range>\n\t<patterns>*</patterns>\n\t<directories/>\n\t<audio-files/>\n"
             "\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n</action>\n";
@@ -679,8 +728,8 @@ void ActivateContextMenu() {
     const bool cascade = TOptions("").ReadBool("CascadeContextMenu", false);
     const auto entries = CurrentEntries();
     RemoveEverything();
-    WriteScripts(NautilusScripts(), entries, cascade);
-    WriteScripts(CajaScripts(), entries, cascade);
+    WriteScripts(NautilusScripts(), "NAUTILUS_SCRIPT_SELECTED_URIS", entries, cascade);
+    WriteScripts(CajaScripts(), "CAJA_SCRIPT_SELECTED_URIS", entries, cascade);
     WriteNemoActions(entries);  // Nemo's actions have no submenu of their own
     WriteServiceMenu(entries, cascade);
     WriteFileManagerActions(entries, cascade);

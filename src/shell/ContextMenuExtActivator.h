@@ -22,6 +22,10 @@ namespace vantrel {
 // scripts) and our Thunar actions a unique-id beginning with "vantrel-"; removal takes exactly
 // those, whatever language or layout they were written in. Folders that activation had to
 // create are recorded in the registry and removed again when they are empty.
+// The entries outlive the program when it is removed without "/deactivate"; where the file
+// manager can, each hides itself once the helper is gone (Dolphin by TryExec, Nemo by
+// Dependencies, the PCManFM family by TryExec when PATH leads to the program); the scripts
+// and Thunar's actions say so in a notification.
 
 // The program that the entries call: set by start-up to the program folder followed by
 // "vantrel-context-menu".

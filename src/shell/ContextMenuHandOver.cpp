@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <thread>
@@ -144,6 +145,23 @@ std::vector<std::string> HandOverPaths(const std::vector<std::string>& items, bo
     return paths;
 }
 
+std::optional<std::vector<std::string>> SelectionFromEnvironment(const std::string& variable) {
+    const char* value = std::getenv(variable.c_str());
+    if (!value) return std::nullopt;
+    std::vector<std::string> uris;
+    const std::string_view text = value;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view uri = text.substr(start, end - start);
+        if (uri.ends_with('\r')) uri.remove_suffix(1);
+        if (!uri.empty()) uris.emplace_back(uri);
+        start = end + 1;
+    }
+    if (uris.empty()) return std::nullopt;
+    return uris;
+}
+
 std::string HandOverListText(const std::vector<std::string>& paths) {
     std::string text = "\xEF\xBB\xBF";
     for (const auto& path : paths) text += path + "\n";
@@ -161,14 +179,28 @@ int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TPro
         (notify ? notify : DefaultNotify)(text);
     };
     std::size_t at = 0;
-    const bool uris = !arguments.empty() && arguments[0] == "--uris";
+    bool uris = !arguments.empty() && arguments[0] == "--uris";
     if (uris) ++at;
+    std::string variable;
+    if (!uris && arguments.size() >= 2 && arguments[0] == "--uris-from") {
+        variable = arguments[1];
+        at += 2;
+    }
     if (at >= arguments.size() || !kSwitches.contains(arguments[at])) {
-        std::fprintf(stderr, "usage: vantrel-context-menu [--uris] /encrypt|/decrypt|/shred|/hide PATH...\n");
+        std::fprintf(stderr, "usage: vantrel-context-menu [--uris | --uris-from VARIABLE] "
+                             "/encrypt|/decrypt|/shred|/hide PATH...\n");
         return 2;
     }
     const std::string& operation = arguments[at];
-    const std::vector<std::string> items(arguments.begin() + std::ptrdiff_t(at) + 1, arguments.end());
+    std::vector<std::string> items(arguments.begin() + std::ptrdiff_t(at) + 1, arguments.end());
+    // Nautilus and Caja take every "%xx" out of the names they pass to a script; the URIs they
+    // set beside them carry the names intact.
+    if (!variable.empty()) {
+        if (auto selected = SelectionFromEnvironment(variable)) {
+            items = std::move(*selected);
+            uris = true;
+        }
+    }
     try {
         char cwd[4096];
         if (!::getcwd(cwd, sizeof cwd)) throw EFileError("The working folder cannot be read", errno);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,9 +11,11 @@
 namespace vantrel {
 
 // The file managers' side of the hand-over, run as "vantrel-context-menu":
-//   vantrel-context-menu [--uris] /encrypt|/decrypt|/shred|/hide ITEM...
+//   vantrel-context-menu [--uris | --uris-from VARIABLE] /encrypt|/decrypt|/shred|/hide ITEM...
 // Each ITEM is a path (a relative one is taken from the working folder, as Nautilus and Caja
-// pass them) or, after --uris, a file:// URI. The paths go into the data folder's list file
+// pass them) or, after --uris, a file:// URI. With --uris-from, the file:// URIs in the
+// environment variable VARIABLE, one a line, are the selection and the ITEMs are not looked
+// at; only when the variable is unset or empty are the ITEMs taken, as paths. The paths go into the data folder's list file
 // "todo" (UTF-8 with a byte-order mark, one path a line, replaced atomically); then the program
 // named by "AppPath" in registry.ini is started, detached, with the one switch.
 // One list file serves every hand-over, so each holds the lock "todo.lock" beside it from
@@ -32,6 +35,10 @@ public:
 // (also one passed as a plain item, as file managers do for remote files), and a URI whose
 // decoding holds a NUL.
 std::vector<std::string> HandOverPaths(const std::vector<std::string>& items, bool uris, const std::string& cwd);
+
+// The URIs of a selection variable such as NAUTILUS_SCRIPT_SELECTED_URIS (each URI followed by
+// a line break), or nothing when the variable is unset or holds no URI.
+std::optional<std::vector<std::string>> SelectionFromEnvironment(const std::string& variable);
 
 // The list file's content for these paths.
 std::string HandOverListText(const std::vector<std::string>& paths);

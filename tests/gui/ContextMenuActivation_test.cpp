@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <sys/stat.h>
@@ -92,6 +93,12 @@ QStringList SplitExec(const QString& exec) {
     return arguments;
 }
 
+// A key's value, empty when the group lacks it.
+QString Value(const Group& group, const QString& key) {
+    const auto it = group.find(key);
+    return it == group.end() ? QString() : it->second;
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -153,6 +160,47 @@ class ContextMenuActivationTest : public QObject {
             }
         }
         return files;
+    }
+
+    // Our file-manager actions, checked against what PCManFM's libfm reads: no "Schemes="
+    // (PCManFM crashes at start on it), the name as the label libfm shows (the tooltip, else an
+    // action's name, else nothing), the caption as Name in the action and its profile, and
+    // `tryExec` as the guard (none when empty). Returns the captions, "menu" for a submenu.
+    QStringList FileManagerActions(const QString& tryExec) {
+        const QString fma = data + u"/file-manager/actions/"_s;
+        QStringList found;
+        const QStringList captions = {u"Encrypt"_s, u"Decrypt"_s, u"Shred"_s, u"Hide"_s};
+        for (const QString& name : QDir(fma).entryList(QDir::Files, QDir::Name)) {
+            const QByteArray text = ReadAll(fma + name);
+            const auto file = ParseKeyFile(text);
+            if (!file) {
+                QTest::qFail(qPrintable(name + u" does not parse"_s), __FILE__, __LINE__);
+                return {};
+            }
+            const Group& entry = file->at(u"Desktop Entry"_s);
+            if (entry.at(u"Name"_s) == u"Mine"_s) continue;
+            if (text.contains("\nSchemes=")) QTest::qFail(qPrintable(name + u" holds Schemes="_s), __FILE__, __LINE__);
+            const bool isMenu = entry.at(u"Type"_s) == u"Menu"_s;
+            const QString label = entry.contains(u"Tooltip"_s) ? entry.at(u"Tooltip"_s)
+                                  : isMenu                     ? QString()
+                                                               : entry.at(u"Name"_s);
+            if (label != entry.at(u"Name"_s))
+                QTest::qFail(qPrintable(name + u" shows as \""_s + label + u"\""_s), __FILE__, __LINE__);
+            if (Value(entry, u"TryExec"_s) != tryExec)
+                QTest::qFail(qPrintable(name + u": TryExec "_s + Value(entry, u"TryExec"_s)), __FILE__, __LINE__);
+            if (isMenu) {
+                if (entry.at(u"ItemsList"_s) != u"vantrel-encrypt;vantrel-decrypt;vantrel-shred;vantrel-hide;"_s)
+                    QTest::qFail(qPrintable(name + u": ItemsList"_s), __FILE__, __LINE__);
+                found << u"menu"_s;
+                continue;
+            }
+            const Group& profile = file->at(u"X-Action-Profile vantrel"_s);
+            if (!captions.contains(entry.at(u"Name"_s)) || Value(profile, u"Name"_s) != entry.at(u"Name"_s) ||
+                Value(profile, u"TryExec"_s) != tryExec || SplitExec(profile.at(u"Exec"_s)).value(0) != helper)
+                QTest::qFail(qPrintable(name + u": name, guard or command of the profile"_s), __FILE__, __LINE__);
+            found << entry.at(u"Name"_s);
+        }
+        return found;
     }
 
     void SetCascade(bool on) {
@@ -236,6 +284,8 @@ private slots:
             QCOMPARE(g.at(u"Selection"_s), u"notnone"_s);
             QVERIFY(g.at(u"Exec"_s).startsWith(u"'"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' --uris /"_s));
             QVERIFY(g.at(u"Exec"_s).endsWith(u" %U"_s));
+            // Nemo hides the action once the helper is gone.
+            QCOMPARE(Value(g, u"Dependencies"_s), helper + u";"_s);
         }
 
         // Dolphin: one executable service menu for local files, submenu only when cascaded.
@@ -247,6 +297,7 @@ private slots:
         QVERIFY(service);
         const Group& entry = service->at(u"Desktop Entry"_s);
         QCOMPARE(entry.at(u"X-KDE-Protocol"_s), u"file"_s);
+        QCOMPARE(Value(entry, u"TryExec"_s), helper);
         QCOMPARE(entry.contains(u"X-KDE-Submenu"_s), cascade);
         const QStringList actions = entry.at(u"Actions"_s).split(u';', Qt::SkipEmptyParts);
         QCOMPARE(actions.size(), 4);
@@ -260,26 +311,11 @@ private slots:
         }
         QCOMPARE(switches, (QStringList{u"/encrypt"_s, u"/decrypt"_s, u"/shred"_s, u"/hide"_s}));
 
-        // File-manager actions: four, plus a menu naming them when cascaded.
-        const QString fma = data + u"/file-manager/actions/"_s;
-        QStringList ids;
-        for (const QString& name : QDir(fma).entryList(QDir::Files, QDir::Name)) {
-            const auto file = ParseKeyFile(ReadAll(fma + name));
-            QVERIFY2(file, qPrintable(name));
-            const QString type = file->at(u"Desktop Entry"_s).at(u"Type"_s);
-            if (type == u"Menu"_s) {
-                QCOMPARE(file->at(u"Desktop Entry"_s).at(u"ItemsList"_s),
-                         u"vantrel-encrypt;vantrel-decrypt;vantrel-shred;vantrel-hide;"_s);
-                ids << u"menu"_s;
-            } else if (file->at(u"Desktop Entry"_s).at(u"Name"_s) != u"Mine"_s) {
-                const Group& profile = file->at(u"X-Action-Profile vantrel"_s);
-                QCOMPARE(profile.at(u"Schemes"_s), u"file;"_s);
-                QCOMPARE(SplitExec(profile.at(u"Exec"_s)).value(0), helper);
-                ids << name;
-            }
-        }
-        QCOMPARE(ids.size(), cascade ? 5 : 4);
-        QCOMPARE(ids.contains(u"menu"_s), cascade);
+        // File-manager actions: four, plus a menu naming them when cascaded. PATH does not
+        // lead to this program folder, so no TryExec (libfm would hide the entries for good).
+        const auto actionsFound = FileManagerActions(QString());
+        QCOMPARE(actionsFound.size(), cascade ? 5 : 4);
+        QCOMPARE(actionsFound.contains(u"menu"_s), cascade);
 
         // Thunar: the user's action first and kept, ours after it with our unique-ids.
         const auto uca = ParseUca(ReadAll(config + u"/Thunar/uca.xml"_s));
@@ -289,7 +325,7 @@ private slots:
         for (std::size_t i = 1; i < uca->size(); ++i) {
             QVERIFY(uca->at(i).uniqueId.startsWith(u"vantrel-"_s));
             QCOMPARE(uca->at(i).submenu, cascade ? u"Vantrel"_s : QString());
-            QVERIFY(uca->at(i).command.startsWith(u"'"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
+            QVERIFY(uca->at(i).command.contains(u"exec '"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
         }
 
         // Twice gives one set; deactivation gives every folder back as it was.
@@ -298,6 +334,22 @@ private slots:
         QCOMPARE(Snapshot(), once);
         vantrel::DeactivateContextMenu();
         QCOMPARE(Snapshot(), before);
+    }
+
+    // With the program on PATH (as the package installs it), the actions are guarded by its
+    // name: libfm looks TryExec up in PATH only.
+    void FileManagerActionsAreGuardedByTheProgramsNameOnPath() {
+        const QString folder = QFileInfo(helper).absolutePath();
+        WriteFile(folder + u"/vantrel"_s, "#!/bin/sh\n", true);
+        QDir().mkpath(home.path() + u"/bin"_s);
+        QVERIFY(QFile::link(folder + u"/vantrel"_s, home.path() + u"/bin/vantrel"_s));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(home.path()) + "/bin:" + path);
+        SetCascade(true);
+        vantrel::ActivateContextMenu();
+        const auto found = FileManagerActions(u"vantrel"_s);
+        qputenv("PATH", path);
+        QCOMPARE(found.size(), 5);
     }
 
     void DeactivationOfNothingChangesNothing() {
@@ -376,6 +428,96 @@ private slots:
         QCOMPARE(ReadAll(record + u".list"_s),
                  "\xEF\xBB\xBF" + QFile::encodeName(shown) + "/a b.txt\n" + QFile::encodeName(shown) + "/-dash\n");
         vantrel::DeactivateContextMenu();
+    }
+
+    // Nautilus and Caja take "%xx" out of the names they pass ("Invoice 100%.txt" comes as
+    // "Invoice 100txt"); the script takes the selection from the URIs they set.
+    void ScriptsTakeTheSelectionFromTheFileManagersUris_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("Nautilus") << u"/nautilus/scripts/Encrypt (Vantrel)"_s << u"NAUTILUS_SCRIPT_SELECTED_URIS"_s;
+        QTest::newRow("Caja") << u"/caja/scripts/Encrypt"_s << u"CAJA_SCRIPT_SELECTED_URIS"_s;
+    }
+
+    void ScriptsTakeTheSelectionFromTheFileManagersUris() {
+        QFETCH(QString, script);
+        QFETCH(QString, variable);
+        vantrel::ActivateContextMenu();
+        const QString app = home.path() + u"/app/"_s;
+        WriteFile(app + u"vantrel"_s, "#!/bin/sh\n", true);
+        vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
+                                     QFile::encodeName(app).toStdString());
+        const QString shown = home.path() + u"/My Files"_s;
+        WriteFile(shown + u"/Invoice 100%.txt"_s, "x");
+        WriteFile(shown + u"/50%25 off"_s, "y");
+
+        QProcess fileManager;
+        fileManager.setWorkingDirectory(shown);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString uri = QString::fromLatin1(QUrl::fromLocalFile(shown).toEncoded());
+        env.insert(variable, uri + u"/Invoice%20100%25.txt\n"_s + uri + u"/50%2525%20off\n"_s);
+        fileManager.setProcessEnvironment(env);
+        const QString base = script.startsWith(u"/caja"_s) ? config : data;
+        fileManager.start(base + script, {u"Invoice 100txt"_s, u"505 off"_s});
+        QVERIFY(fileManager.waitForFinished(10000));
+        QCOMPARE(fileManager.exitCode(), 0);
+        vantrel::ResetAppFolders();
+        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s), "\xEF\xBB\xBF" + QFile::encodeName(shown) +
+                                                          "/Invoice 100%.txt\n" + QFile::encodeName(shown) +
+                                                          "/50%25 off\n");
+        vantrel::DeactivateContextMenu();
+    }
+
+    // Thunar's command, run as Thunar runs it (/bin/sh -c, each path quoted for %F): it hands
+    // the files over while the helper is there, and says in a notification when it is gone.
+    void ThunarsCommandHandsOverOrSaysTheProgramIsGone() {
+        vantrel::ActivateContextMenu();
+        const QString app = home.path() + u"/app/"_s;
+        WriteFile(app + u"vantrel"_s, "#!/bin/sh\n", true);
+        vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
+                                     QFile::encodeName(app).toStdString());
+        const QString notices = home.path() + u"/notices"_s;
+        WriteFile(home.path() + u"/bin/notify-send"_s,
+                  "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(notices) + "'\n", true);
+        const auto uca = ParseUca(ReadAll(config + u"/Thunar/uca.xml"_s));
+        QVERIFY(uca);
+        QString command = uca->at(1).command;
+        QCOMPARE(uca->at(1).uniqueId, u"vantrel-encrypt"_s);
+        command.replace(u"%F"_s, u"'/x/Invoice 100%.txt' '/x/it'\\''s'"_s).replace(u"%%"_s, u"%"_s);
+        auto runThunar = [&] {
+            QProcess sh;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"PATH"_s, home.path() + u"/bin:/usr/bin:/bin"_s);
+            sh.setProcessEnvironment(env);
+            sh.start(u"/bin/sh"_s, {u"-c"_s, command});
+            return sh.waitForFinished(10000) ? sh.exitCode() : -1;
+        };
+        QCOMPARE(runThunar(), 0);
+        vantrel::ResetAppFolders();
+        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s), QByteArray("\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/it's\n"));
+        QVERIFY(!QFileInfo::exists(notices));
+
+        QVERIFY(QFile::remove(helper));
+        QCOMPARE(runThunar(), 1);
+        QVERIFY2(ReadAll(notices).contains("Vantrel is not installed any more"), ReadAll(notices).constData());
+    }
+
+    // After the package is removed the scripts are all that stay visible: they say so.
+    void AScriptWhoseHelperIsGoneSaysSo() {
+        vantrel::ActivateContextMenu();
+        QVERIFY(QFile::remove(helper));
+        QProcess nautilus;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PATH"_s, u"/usr/bin:/bin"_s);  // notify-send, where installed, gets the text too
+        nautilus.setProcessEnvironment(env);
+        nautilus.start(data + u"/nautilus/scripts/Shred"_s, {u"/tmp/a"_s});
+        QVERIFY(nautilus.waitForFinished(10000));
+        QCOMPARE(nautilus.exitCode(), 1);
+        const QString message = QString::fromUtf8(nautilus.readAllStandardError());
+        QVERIFY2(message.contains(u"Vantrel is not installed any more"_s), qPrintable(message));
+        QVERIFY2(message.contains(data + u"/nautilus/scripts/Shred"_s), qPrintable(message));
+        vantrel::ResetAppFolders();
+        QVERIFY(!QFileInfo::exists(config + u"/Vantrel/todo"_s));
     }
 };
 

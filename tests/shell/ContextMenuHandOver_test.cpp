@@ -105,6 +105,46 @@ TEST_F(HandOverRun, WrongSwitchesAndEmptySelectionsStartNothing) {
     EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
 }
 
+// Nautilus and Caja pass "Invoice 100%.txt" as "Invoice 100txt"; the variable they set beside
+// it is what counts, and the arguments only when it is unset or empty.
+TEST_F(HandOverRun, TheSelectionVariableOutranksTheMangledArguments) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        std::string list;   // "" : refused
+    };
+    const Case cases[] = {
+        {"file:///x/Invoice%20100%25.txt\nfile:///x/%C3%A4%2541\n", "\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/\xC3\xA4%41\n"},
+        {"file:///x/a\r\n\nfile://localhost/x/b", "\xEF\xBB\xBF/x/a\n/x/b\n"},
+        {nullptr, "\xEF\xBB\xBF/x/Invoice 100txt\n"},
+        {"", "\xEF\xBB\xBF/x/Invoice 100txt\n"},
+        {"\n", "\xEF\xBB\xBF/x/Invoice 100txt\n"},
+        {"trash:///Invoice%20100%25.txt\n", ""},
+        {"smb://host/share/a\n", ""},
+        {"file:///x/a%0Ab\n", ""},
+        {"/x/a\n", ""},
+    };
+    for (const auto& c : cases) {
+        started.clear();
+        notices.clear();
+        ::unlink((dir.DataFolder() + "todo").c_str());
+        if (c.value) ::setenv("TEST_SELECTED_URIS", c.value, 1);
+        else ::unsetenv("TEST_SELECTED_URIS");
+        const int code = Run({"--uris-from", "TEST_SELECTED_URIS", "/encrypt", "/x/Invoice 100txt"});
+        const std::string shown = c.value ? c.value : "(unset)";
+        if (c.list.empty()) {
+            EXPECT_EQ(code, 1) << shown;
+            EXPECT_TRUE(started.empty()) << shown;
+            EXPECT_EQ(notices.size(), 1u) << shown;
+            EXPECT_FALSE(FileExists(dir.DataFolder() + "todo")) << shown;
+        } else {
+            EXPECT_EQ(code, 0) << shown;
+            EXPECT_EQ(started, (std::vector<std::string>{program, "/encrypt"})) << shown;
+            EXPECT_EQ(dir.Read(dir.DataFolder() + "todo"), c.list) << shown;
+        }
+    }
+    ::unsetenv("TEST_SELECTED_URIS");
+}
+
 TEST_F(HandOverRun, AMissingProgramIsReported) {
     ::unlink(program.c_str());
     EXPECT_EQ(Run({"/encrypt", "/x"}), 1);
