@@ -145,6 +145,15 @@ class ContextMenuActivationTest : public QObject {
     QTemporaryDir home;
     QString config, data, helper;
 
+    // A stand-in for the program that takes the list as the program does (moves it away, into
+    // "taken" in the home), which ends the hand-over.
+    void WriteProgramThatTakesTheList(const QString& app) {
+        WriteFile(app + u"vantrel"_s,
+                  "#!/bin/sh\nmv \"" + QFile::encodeName(config) + "/Vantrel/todo\" \"" +
+                      QFile::encodeName(home.path()) + "/taken\"\n",
+                  true);
+    }
+
     // Every file below the two XDG folders but the program's own data folder, with its mode.
     std::map<QString, QByteArray> Snapshot() {
         std::map<QString, QByteArray> files;
@@ -444,7 +453,7 @@ private slots:
         QFETCH(QString, variable);
         vantrel::ActivateContextMenu();
         const QString app = home.path() + u"/app/"_s;
-        WriteFile(app + u"vantrel"_s, "#!/bin/sh\n", true);
+        WriteProgramThatTakesTheList(app);
         vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
                                      QFile::encodeName(app).toStdString());
         const QString shown = home.path() + u"/My Files"_s;
@@ -462,7 +471,7 @@ private slots:
         QVERIFY(fileManager.waitForFinished(10000));
         QCOMPARE(fileManager.exitCode(), 0);
         vantrel::ResetAppFolders();
-        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s), "\xEF\xBB\xBF" + QFile::encodeName(shown) +
+        QCOMPARE(ReadAll(home.path() + u"/taken"_s), "\xEF\xBB\xBF" + QFile::encodeName(shown) +
                                                           "/Invoice 100%.txt\n" + QFile::encodeName(shown) +
                                                           "/50%25 off\n");
         vantrel::DeactivateContextMenu();
@@ -473,7 +482,7 @@ private slots:
     void ThunarsCommandHandsOverOrSaysTheProgramIsGone() {
         vantrel::ActivateContextMenu();
         const QString app = home.path() + u"/app/"_s;
-        WriteFile(app + u"vantrel"_s, "#!/bin/sh\n", true);
+        WriteProgramThatTakesTheList(app);
         vantrel::WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath",
                                      QFile::encodeName(app).toStdString());
         const QString notices = home.path() + u"/notices"_s;
@@ -494,7 +503,7 @@ private slots:
         };
         QCOMPARE(runThunar(), 0);
         vantrel::ResetAppFolders();
-        QCOMPARE(ReadAll(config + u"/Vantrel/todo"_s), QByteArray("\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/it's\n"));
+        QCOMPARE(ReadAll(home.path() + u"/taken"_s), QByteArray("\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/it's\n"));
         QVERIFY(!QFileInfo::exists(notices));
 
         QVERIFY(QFile::remove(helper));

@@ -139,7 +139,7 @@ TEST_F(HandOverRun, TheSelectionVariableOutranksTheMangledArguments) {
         } else {
             EXPECT_EQ(code, 0) << shown;
             EXPECT_EQ(started, (std::vector<std::string>{program, "/encrypt"})) << shown;
-            EXPECT_EQ(dir.Read(dir.DataFolder() + "todo"), c.list) << shown;
+            EXPECT_EQ(takenBytes, c.list) << shown;
         }
     }
     ::unsetenv("TEST_SELECTED_URIS");
