@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/InitFinal.h"
+#include "platform/Hardening.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
 
@@ -64,6 +65,8 @@ void CloseAfterDelayIfAsked(QWidget& mainWindow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is typed or read: passwords and decrypted text never reach a core file.
+    vantrel::HardenProcess();
     try {
         vantrel::StartUp();
     } catch (const std::exception& e) {
