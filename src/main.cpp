@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/InitFinal.h"
+#include "base/PrintableText.h"
 #include "platform/Hardening.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
@@ -30,7 +31,8 @@ bool DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-void ShowError(const std::string& message) {
+void ShowError(const std::string& raw) {
+    const std::string message = vantrel::PrintableMessage(raw);  // a file name's controls, escaped
     std::fprintf(stderr, "%s: %s\n", std::string(vantrel::ProductName).c_str(), message.c_str());
     if (DisplayAvailable() && QApplication::instance())
         QMessageBox::critical(nullptr, ToQString(vantrel::ProductName), ToQString(message));

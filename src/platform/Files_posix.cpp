@@ -12,6 +12,8 @@
 #include <cstring>
 #include <random>
 
+#include "base/PrintableText.h"
+
 namespace vantrel {
 
 namespace {
@@ -19,12 +21,13 @@ namespace {
 // Reads ahead and gathered writes go in blocks of this size.
 constexpr std::size_t kBlock = 1 << 20;
 
+// The path as a message may show it: a name's control characters never reach a terminal.
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int code) {
-    throw EFileError(what + " " + path + ": " + std::strerror(code), code);
+    throw EFileError(what + " " + PrintableName(path) + ": " + std::strerror(code), code);
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {
-    throw EFileError("Cannot open file " + path + ": not a regular file", EINVAL);
+    throw EFileError("Cannot open file " + PrintableName(path) + ": not a regular file", EINVAL);
 }
 
 // Opened without blocking, so a pipe or a device can be refused before it waits for a
