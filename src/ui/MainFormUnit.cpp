@@ -599,6 +599,12 @@ bool TMainForm::AskOperationPassword(const QString& fileName, QString& password)
     return OperationPassDialog().Ask(fileName, password);
 }
 
+void TMainForm::ClearPasswordFields() {
+    for (QLineEdit* field : {EncryptPasswordEdit, DecryptPasswordEdit}) ClearPasswordField(field);
+    for (const char* name : {"EncryptMaskPasswordCheckBox", "DecryptMaskPasswordCheckBox"})
+        if (auto* mask = findChild<QCheckBox*>(QString::fromLatin1(name))) mask->setChecked(true);
+}
+
 void TMainForm::ChangeMainPassLabel1Click() { ChangeMainPassDialog().exec(); }
 
 void TMainForm::OperationsListBoxClick(int position) {

@@ -51,6 +51,7 @@ public:
     std::vector<TTreeNodeSnapshot> TreeSnapshot() const override;
     bool CheckMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
+    void ClearPasswordFields() override;
 
     TFilesTreeView* FilesTree() const { return FilesTreeView; }
     // What the status line shows now.

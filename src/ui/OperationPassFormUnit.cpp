@@ -6,6 +6,7 @@
 
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
+#include "ui/PasswordFields.h"
 
 namespace vantrel {
 
@@ -29,8 +30,10 @@ bool TOperationPassForm::Ask(const QString& fileName, QString& password) {
     EnterPassLabel->setText(QString::fromStdString(prompt));
     PasswordEdit->setAccessibleName(EnterPassLabel->text());
     const bool accepted = exec() == QDialog::Accepted;
+    // The caller takes the characters (and wipes them); the field lets go of its share.
     password = PasswordEdit->text();
-    PasswordEdit->clear();
+    password.detach();
+    ClearPasswordField(PasswordEdit);
     return accepted;
 }
 
