@@ -55,6 +55,24 @@ std::optional<std::string> AskHidden(const std::string& prompt) {
     return line;
 }
 
+std::optional<std::string> AskVisible(const std::string& prompt) {
+    int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    (void)!::write(fd, prompt.data(), prompt.size());
+    std::string line;
+    char c;
+    bool gotAny = false;
+    while (::read(fd, &c, 1) == 1) {
+        gotAny = true;
+        if (c == '\n') break;
+        line += c;
+    }
+    ::close(fd);
+    if (!gotAny) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 std::optional<std::string> FirstLineOf(const std::string& path) {
     // The stream reads through a buffer of ours, wiped afterwards; the line has room for any
     // password a person types, so it is not reallocated on the way.

@@ -38,6 +38,8 @@ public:
     virtual bool AskOperationPassword(const QString& fileName, QString& password) = 0;
     // The settings pages' password fields, emptied (their text wiped) and masked again.
     virtual void ClearPasswordFields() = 0;
+    // What the shred settings page says about the storage of the selection; empty hides it.
+    virtual void SetShredStorageWarning(const QString& text) = 0;
 };
 
 // What the main window needs of the wizard layer: the operation list, the Next, Back and
