@@ -326,8 +326,8 @@ private slots:
         struct TRestore {
             ~TRestore() { test::AssumePlainStorage(); }
         } restore;
-        // The file is the only one under its folder and the drive, so the tick takes them whole
-        // and the warning names the drive.
+        // The tick may take the folder or the drive whole (when the file is all they hold); the
+        // warning names whichever path of the selection lies there.
         SetOverwriteConcernSource([this](const std::string& path) {
             return path.rfind(drive, 0) == 0 ? TOverwriteConcern{TOverwriteConcernKind::CopyOnWrite, "btrfs", 7}
                                              : TOverwriteConcern{};
@@ -337,7 +337,8 @@ private slots:
         auto* label = bench.Get<QLabel>("ShredStorageWarningLabel");
         QVERIFY(label->isVisibleTo(&bench.window));
         QVERIFY2(label->text().contains(QStringLiteral("btrfs")), qPrintable(label->text()));
-        QVERIFY(label->text().startsWith(QString::fromStdString(drive + " is on a btrfs file system")));
+        QVERIFY(label->text().startsWith(QString::fromStdString(drive)));
+        QVERIFY(label->text().contains(QStringLiteral(" is on a btrfs file system, ")));
         QCOMPARE(label->accessibleName(), label->text());
 
         TMessageBox::SetNextAnswer(QMessageBox::No);
