@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TestFolder.h"
+#include "platform/Storage.h"
 
 namespace vantrel {
 namespace {
@@ -222,9 +223,9 @@ TEST_F(CliTest, ShreddingWhereOverwritingMissesCopiesWarnsOnceAndNeedsAYes) {
         std::string path;
         ~TRemove() { fs::remove_all(path); }
     } remove{shm};
+    if (OverwriteConcernOf(shm).kind != TOverwriteConcernKind::Memory) GTEST_SKIP() << "/dev/shm is not tmpfs here";
     for (const char* name : {"/a", "/b"}) std::ofstream(shm + name) << "secret";
     auto r = Cli("shred " + Quote(shm));
-    if (r.output.find("tmpfs") == std::string::npos) GTEST_SKIP() << "/dev/shm is not tmpfs here: " << r.output;
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(shm + " is in memory (tmpfs), not on a disk"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("tmpfs"), r.output.rfind("tmpfs")) << "once per file system: " << r.output;

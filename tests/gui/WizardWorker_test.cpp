@@ -377,9 +377,11 @@ private slots:
         WriteWhole(dir + "keep.txt", "keep");
         TWizardBench bench(drive);
         ChooseAndGo(bench, 2, latin1);  // the bench finds the node by the text it shows
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);  // would answer the error of a run that failed
         bench.Click("NextButton");
         WaitForRunEnd(bench);
         QCOMPARE(TMessageBox::TakeShownTexts(), QStringList());
+        TMessageBox::Reset();
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was shredded"));
         QCOMPARE(Listing(dir), Names({"keep.txt"}));
         bench.Click("FinishButton");
@@ -391,9 +393,11 @@ private slots:
         ChooseAndGo(bench, 1, latin1 + ".enc");
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("pw"));
         bench.Get<QCheckBox>("DecryptDeleteAfterCryptCheckBox")->setChecked(false);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
         bench.Click("NextButton");
         WaitForRunEnd(bench);
         QCOMPARE(TMessageBox::TakeShownTexts(), QStringList());
+        TMessageBox::Reset();
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was decrypted"));
         QCOMPARE(ReadWhole(dir + "memo.txt"), std::string("the memo"));
     }
