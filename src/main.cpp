@@ -14,6 +14,8 @@
 #include "app/AppFolders.h"
 #include "app/InitFinal.h"
 #include "platform/InstanceSlot.h"
+#include "base/PrintableText.h"
+#include "platform/Hardening.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
 
@@ -32,7 +34,8 @@ bool DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-void ShowError(const std::string& message) {
+void ShowError(const std::string& raw) {
+    const std::string message = vantrel::PrintableMessage(raw);  // a file name's controls, escaped
     std::fprintf(stderr, "%s: %s\n", std::string(vantrel::ProductName).c_str(), message.c_str());
     if (DisplayAvailable() && QApplication::instance())
         QMessageBox::critical(nullptr, ToQString(vantrel::ProductName), ToQString(message));
@@ -100,6 +103,8 @@ void CloseAfterDelayIfAsked(QWidget& mainWindow) {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerInformationSwitches(argc, argv)) return *answered;
+    // Before anything is typed or read: passwords and decrypted text never reach a core file.
+    vantrel::HardenProcess();
     try {
         vantrel::StartUp();
     } catch (const std::exception& e) {

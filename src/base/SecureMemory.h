@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -13,19 +14,26 @@ namespace vantrel {
 void SecureFill(void* data, std::size_t size, std::uint8_t value);
 inline void SecureZero(void* data, std::size_t size) { SecureFill(data, size, 0); }
 
+// Memory for secrets: whole pages of their own, left out of core files and, as far as the
+// process's lock limit allows, kept out of swap. Never fails for want of that limit; a block
+// beyond it is only not locked. FreeSecretMemory wipes the block before it lets it go.
+void* AllocateSecretMemory(std::size_t size);
+void FreeSecretMemory(void* block, std::size_t size) noexcept;
+
 // An allocator that wipes every block before handing it back, so that key material in a
-// container never survives a reallocation or the container's end.
+// container never survives a reallocation or the container's end; its blocks are secret
+// memory, out of core files and swap.
 template <class T>
 struct WipingAllocator {
     using value_type = T;
     WipingAllocator() noexcept = default;
     template <class U>
     WipingAllocator(const WipingAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept {
-        SecureZero(p, n * sizeof(T));
-        std::allocator<T>{}.deallocate(p, n);
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateSecretMemory(n * sizeof(T)));
     }
+    void deallocate(T* p, std::size_t n) noexcept { FreeSecretMemory(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const WipingAllocator<U>&) const noexcept { return true; }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PrintableText.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalHost.h"
 #include "crypto/Sha1.h"
@@ -20,6 +21,7 @@
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
 #include "shred/ShredAlgorithms.h"
+#include "shred/ShredStorage.h"
 
 namespace vantrel::cli {
 
@@ -30,7 +32,7 @@ constexpr const char* kUsage = R"(usage:
   vantrel-cli decrypt [--delete-source] [--password-file FILE|--key-file FILE] PATH...
   vantrel-cli algorithms     one line per algorithm: position, tag, name, description
   vantrel-cli selftest       the self-test of every cipher and of SHA-1
-  vantrel-cli shred [-s|--scheme POSITION|CLASS] PATH...      default scheme 0
+  vantrel-cli shred [-s|--scheme POSITION|CLASS] [-y|--yes] PATH...   default scheme 0
   vantrel-cli schemes        one line per wiping scheme: position, class, name, description
   vantrel-cli hide [--password-file FILE] PATH...              files, folders, or a drive's mount path
   vantrel-cli show [--password-file FILE] (INDEX... | --all)
@@ -41,6 +43,10 @@ For encrypt, decrypt and shred a folder stands for every file under it. Without
 --password-file (the file's first line) or --key-file (every line of the file, each
 followed by CR LF, as the window's "..." button loads it) the password is asked on the terminal; hide and show ask for the main
 password (the first one given becomes it). Ctrl-C cancels a run: no partial output stays.
+Before shredding, files on storage where overwriting in place does not reach earlier
+copies of the data (btrfs, ZFS, F2FS, NILFS, solid-state drives, tmpfs, overlays) are
+named once per file system or device, and the run goes on only when confirmed: y on
+the terminal, or --yes; without a terminal and --yes nothing is shredded.
 Exit status: 0 every file done, 1 a file failed or was skipped, 2 usage error.
 )";
 
@@ -56,6 +62,7 @@ struct Options {
     std::optional<std::string> scheme;
     bool deleteSource = false;
     bool all = false;
+    bool yes = false;
     std::vector<std::string> paths;
 };
 
@@ -75,6 +82,8 @@ Options Parse(int argc, char** argv) {
             o.algorithm = value();
         } else if ((a == "-s" || a == "--scheme") && o.command == "shred") {
             o.scheme = value();
+        } else if ((a == "-y" || a == "--yes") && o.command == "shred") {
+            o.yes = true;
         } else if (a == "--all" && o.command == "show") {
             o.all = true;
         } else if (a == "--password-file" && (o.command == "encrypt" || o.command == "decrypt" ||
@@ -130,13 +139,13 @@ std::optional<std::string> ReadPasswordText(const Options& o, bool confirm, cons
         try {
             text = ReadLinesWithCrLf(*o.keyFile);
         } catch (const std::exception& e) {
-            std::cerr << "vantrel-cli: cannot read the key file: " << e.what() << "\n";
+            std::cerr << "vantrel-cli: cannot read the key file: " << PrintableMessage(e.what()) << "\n";
             return std::nullopt;
         }
     } else if (o.passwordFile) {
         text = FirstLineOf(*o.passwordFile);
         if (!text) {
-            std::cerr << "vantrel-cli: cannot read the password file " << *o.passwordFile << "\n";
+            std::cerr << "vantrel-cli: cannot read the password file " << PrintableName(*o.passwordFile) << "\n";
             return std::nullopt;
         }
     } else {
@@ -194,10 +203,28 @@ int RunCrypt(const Options& o, bool encrypt) {
     return host.Run(worker);
 }
 
+// Where overwriting may not reach earlier copies of the data, the user hears it before the
+// run starts, once per file system or device, and the run goes on only when confirmed.
+bool ConfirmShredStorage(const Options& o) {
+    const auto warnings = ShredStorageWarnings(o.paths);
+    if (warnings.empty()) return true;
+    for (const auto& w : warnings) std::cerr << "vantrel-cli: " << PrintableMessage(w) << "\n";
+    if (o.yes) return true;
+    const auto answer = AskVisible(ShredAnywayQuestion() + " [y/N] ");
+    if (!answer) {
+        std::cerr << "vantrel-cli: nothing was shredded; give --yes to shred anyway\n";
+        return false;
+    }
+    if (*answer == "y" || *answer == "Y" || *answer == "yes") return true;
+    std::cerr << "vantrel-cli: nothing was shredded\n";
+    return false;
+}
+
 int RunShred(const Options& o) {
     if (o.paths.empty()) throw UsageError{"no PATH given"};
     auto op = std::make_unique<TShred>();
     op->Scheme = ShredAlgorithmList[std::size_t(SchemePositionOf(o.scheme.value_or("0")))].get();
+    if (!ConfirmShredStorage(o)) return 1;
     TTerminalHost host(false);
     return host.Run(StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths));
 }
@@ -271,7 +298,7 @@ int ListHidden() {
     const auto items = HiddenItemsStore->Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const char* type = items[i].ItemType == hitFolder ? "folder" : items[i].ItemType == hitDrive ? "drive" : "file";
-        std::cout << i << '\t' << type << '\t' << items[i].FilePath << '\n';
+        std::cout << i << '\t' << type << '\t' << PrintableName(items[i].FilePath) << '\n';
     }
     return 0;
 }
@@ -353,10 +380,10 @@ int Main(int argc, char** argv) {
         DoneCryptoAlgorithms();
         return status;
     } catch (const UsageError& e) {
-        std::cerr << "vantrel-cli: " << e.text << "\n" << kUsage;
+        std::cerr << "vantrel-cli: " << PrintableMessage(e.text) << "\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "vantrel-cli: " << e.what() << "\n";
+        std::cerr << "vantrel-cli: " << PrintableMessage(e.what()) << "\n";
         return 1;
     }
 }

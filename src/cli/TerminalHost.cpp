@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/PrintableText.h"
 #include "cli/Terminal.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
@@ -62,7 +63,7 @@ bool TTerminalHost::AskPassword(const std::string& promptFileName, ByteString& p
 void TTerminalHost::ShowMessage(const std::string& text) {
     std::lock_guard lock(out_);
     if (drewProgress_) std::cerr << "\r\033[K";
-    std::cerr << "vantrel-cli: " << text << "\n";
+    std::cerr << "vantrel-cli: " << PrintableMessage(text) << "\n";
     shown_.insert(text);
 }
 
@@ -81,7 +82,7 @@ void TTerminalHost::Finish(TFilesIterationThread& worker) {
     const std::string line = CountLine(worker);
     std::lock_guard lock(out_);
     if (drewProgress_) std::cerr << "\r\033[K";
-    std::cerr << worker.Operation().GetCompletedText() << ": " << line << "\n";
+    std::cerr << PrintableMessage(worker.Operation().GetCompletedText()) << ": " << line << "\n";
 }
 
 // Each skipped file with its reason, unless the reason was shown as the run went; then the
@@ -90,7 +91,7 @@ bool TTerminalHost::ReportSkipped(const TFilesIterationThread& worker) {
     const auto skipped = worker.SkippedFiles();
     if (skipped.empty()) return false;
     for (const auto& s : skipped)
-        if (!shown_.count(s.reason)) std::cerr << "vantrel-cli: " << s.reason << "\n";
+        if (!shown_.count(s.reason)) std::cerr << "vantrel-cli: " << PrintableMessage(s.reason) << "\n";
     std::cerr << "vantrel-cli: " << skipped.size() << (skipped.size() == 1 ? " file" : " files") << " skipped\n";
     return true;
 }
@@ -106,8 +107,13 @@ void TTerminalHost::DrawProgress(const TProgressSnapshot& p, bool final) {
     const int all = Percent(p.doneBytes, p.totalBytes);
     std::string bar(20, '.');
     for (int i = 0; i < file / 5; ++i) bar[std::size_t(i)] = '#';
-    std::string name = p.currentFile;
-    if (name.size() > 40) name = "..." + name.substr(name.size() - 37);
+    std::string name = PrintableName(p.currentFile);
+    if (name.size() > 40) {
+        // Cut where a character begins, so the line stays UTF-8.
+        std::size_t from = name.size() - 37;
+        while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+        name = "..." + name.substr(from);
+    }
     char line[256];
     std::snprintf(line, sizeof line, "\r\033[K%3d%% [%s] %s  (%d of %d)  all %d%%  %s left", file, bar.c_str(),
                   name.c_str(), p.currentIndex, p.fileCount, all, Clock(p.remainingSeconds).c_str());
@@ -135,7 +141,7 @@ int TTerminalHost::Run(const std::shared_ptr<TFilesIterationThread>& worker) {
             return 1;
         case TRunOutcome::Failed:
             ReportSkipped(*worker);
-            std::cerr << "vantrel-cli: " << worker->ErrorMessage() << "\n";
+            std::cerr << "vantrel-cli: " << PrintableMessage(worker->ErrorMessage()) << "\n";
             return 1;
         case TRunOutcome::Running: break;
     }

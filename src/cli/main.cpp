@@ -1,3 +1,7 @@
 #include "cli/CliMain.h"
+#include "platform/Hardening.h"
 
-int main(int argc, char** argv) { return vantrel::cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+    vantrel::HardenProcess();
+    return vantrel::cli::Main(argc, argv);
+}

@@ -1,5 +1,7 @@
 #include "i18n/MessageFormat.h"
 
+#include "base/PrintableText.h"
+
 namespace vantrel {
 
 std::string FormatMessageText(std::string_view format, std::initializer_list<std::string> args) {
@@ -14,7 +16,9 @@ std::string FormatMessageText(std::string_view format, std::initializer_list<std
                 continue;
             }
             if (k == 's' || k == 'd') {
-                if (next != args.end()) out += *next++;
+                // What fills a place is a name, a number or a word, never a line of the
+                // message: a control character in it is shown as an escape.
+                if (next != args.end()) out += PrintableName(*next++);
                 ++i;
                 continue;
             }

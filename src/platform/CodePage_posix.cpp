@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/SecureMemory.h"
 #include "platform/CodePage.h"
 
 namespace vantrel {
@@ -72,7 +73,10 @@ public:
     // input bytes to skip and what to put out instead.
     template <class OnError>
     std::string Run(std::string_view in, OnError onError) {
+        // Passwords pass through here: room for the whole result from the start, so no
+        // reallocation leaves a copy behind, and the stack buffer is wiped on the way out.
         std::string out;
+        out.reserve(in.size() * 3 + sizeof(char[1024]));
         char buffer[1024];
         auto* src = const_cast<char*>(in.data());
         std::size_t left = in.size();
@@ -93,6 +97,7 @@ public:
         std::size_t room = sizeof buffer;
         iconv(cd_, nullptr, nullptr, &dst, &room);
         out.append(buffer, std::size_t(dst - buffer));
+        SecureZero(buffer, sizeof buffer);
         return out;
     }
 
@@ -191,11 +196,13 @@ int CodePageOfLanguage(int languageId) {
 
 ByteString Utf8ToAnsi(std::string_view utf8, int codePage) {
     Converter conv(IconvName(codePage), "UTF-8");
-    const std::string out = conv.Run(utf8, [](std::string_view rest, std::string& sink) {
+    std::string out = conv.Run(utf8, [](std::string_view rest, std::string& sink) {
         sink += '?';
         return Utf8CharLength(rest);
     });
-    return ByteString(out.begin(), out.end());
+    ByteString bytes(out.begin(), out.end());
+    SecureZero(out.data(), out.size());  // a typed password in its code page
+    return bytes;
 }
 
 std::string AnsiToUtf8(const ByteString& bytes, int codePage) {

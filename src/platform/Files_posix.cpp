@@ -13,6 +13,8 @@
 #include <cstring>
 #include <random>
 
+#include "base/PrintableText.h"
+
 namespace vantrel {
 
 namespace {
@@ -48,12 +50,13 @@ int StatPath(const std::string& path, struct stat& st, bool followLink) {
     return followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
 }
 
+// The path as a message may show it: a name's control characters never reach a terminal.
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int code) {
-    throw EFileError(what + " " + path + ": " + std::strerror(code), code);
+    throw EFileError(what + " " + PrintableName(path) + ": " + std::strerror(code), code);
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {
-    throw EFileError("Cannot open file " + path + ": not a regular file", EINVAL);
+    throw EFileError("Cannot open file " + PrintableName(path) + ": not a regular file", EINVAL);
 }
 
 // Opened without blocking, so a pipe or a device can be refused before it waits for a

@@ -58,9 +58,11 @@ std::string ReadFileBytes(const std::string& path, std::int64_t maxBytes) {
 }
 
 std::string DecodeLinesWithCrLf(const std::string& bytes) {
-    const std::string text = DecodeText(bytes);
+    // A key file is a password: every copy is wiped, and the result has room enough (every
+    // line break may become two bytes) that it is never reallocated behind our back.
+    std::string text = DecodeText(bytes);
     std::string joined;
-    joined.reserve(text.size() + 2);
+    joined.reserve(text.size() * 2 + 2);
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t end = text.find_first_of("\r\n", i);
@@ -71,6 +73,7 @@ std::string DecodeLinesWithCrLf(const std::string& bytes) {
         joined.append(text, i, end - i).append("\r\n");
         i = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    SecureZero(text.data(), text.size());
     return joined;
 }
 

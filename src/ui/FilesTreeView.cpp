@@ -20,7 +20,17 @@ namespace vantrel {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole;
+// The name as the file system gave it (a QByteArray). A name need not be UTF-8; the text
+// shown is a lossy conversion, and only these bytes lead back to the file.
+constexpr int kNameRole = Qt::UserRole + 1;
 const QString kPlaceholderText = QString::fromLatin1(kPlaceholderNodeText);
+
+std::string NodeName(const QTreeWidgetItem* node) {
+    const QByteArray name = node->data(0, kNameRole).toByteArray();
+    return std::string(name.constData(), std::size_t(name.size()));
+}
+
+QString DisplayName(const std::string& name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
 
 Qt::CheckState QtStateOf(int state) {
     return state == TFilesTreeView::StateChecked  ? Qt::Checked
@@ -40,8 +50,8 @@ bool HasEncExtension(const std::string& name) {
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".enc") == 0;
 }
 
-QString WithSeparator(QString path) {
-    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+std::string WithSeparator(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
     return path;
 }
 
@@ -53,8 +63,8 @@ int CountChecked(const QTreeWidgetItem* node) {
 
 TTreeNodeSnapshot SnapshotOf(const QTreeWidgetItem* node) {
     TTreeNodeSnapshot copy;
-    copy.text = node->text(0).toStdString();
-    copy.path = TFilesTreeView::GetNodePath(node).toStdString();
+    copy.text = NodeName(node);
+    copy.path = TFilesTreeView::NodeFileSystemPath(node);
     copy.state = TFilesTreeView::NodeState(node);
     copy.imageIndex = TFilesTreeView::NodeImage(node);
     copy.children.reserve(std::size_t(node->childCount()));
@@ -125,9 +135,11 @@ TFilesTreeView::TFilesTreeView(QWidget* parent) : QTreeWidget(parent), driveSour
 QSize TFilesTreeView::sizeHint() const { return {360, 160}; }
 QSize TFilesTreeView::minimumSizeHint() const { return {200, 100}; }
 
-QString TFilesTreeView::GetNodePath(const QTreeWidgetItem* node) {
-    if (!node->parent()) return node->text(0);
-    return WithSeparator(GetNodePath(node->parent())) + node->text(0);
+QString TFilesTreeView::GetNodePath(const QTreeWidgetItem* node) { return DisplayName(NodeFileSystemPath(node)); }
+
+std::string TFilesTreeView::NodeFileSystemPath(const QTreeWidgetItem* node) {
+    if (!node->parent()) return NodeName(node);
+    return WithSeparator(NodeFileSystemPath(node->parent())) + NodeName(node);
 }
 
 int TFilesTreeView::NodeState(const QTreeWidgetItem* node) {
@@ -144,10 +156,11 @@ bool TFilesTreeView::IsPlaceholder(const QTreeWidgetItem* node) { return node->t
 
 bool TFilesTreeView::IsFileListed(const std::string& name) const { return !decryptFilter_ || HasEncExtension(name); }
 
-QTreeWidgetItem* TFilesTreeView::NewNode(const QString& text, int image, int state) {
+QTreeWidgetItem* TFilesTreeView::NewNode(const std::string& name, int image, int state) {
     auto* node = new TFileNode;
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    node->setText(0, text);
+    node->setText(0, DisplayName(name));
+    node->setData(0, kNameRole, QByteArray(name.data(), qsizetype(name.size())));
     node->setData(0, kImageRole, image);
     node->setData(0, Qt::CheckStateRole, QtStateOf(state));
     if (image >= ImageDrive) node->setIcon(0, pictures_[image]);
@@ -155,7 +168,7 @@ QTreeWidgetItem* TFilesTreeView::NewNode(const QString& text, int image, int sta
 }
 
 void TFilesTreeView::AddPlaceholder(QTreeWidgetItem* node) {
-    node->addChild(NewNode(kPlaceholderText, 0, NodeState(node) == StateChecked ? StateChecked : StateUnchecked));
+    node->addChild(NewNode(kPlaceholderNodeText, 0, NodeState(node) == StateChecked ? StateChecked : StateUnchecked));
 }
 
 void TFilesTreeView::BuildDrivesTree() {
@@ -165,7 +178,7 @@ void TFilesTreeView::BuildDrivesTree() {
     for (const TDriveInfo& drive : driveSource_()) {
         const std::string root = DriveRootPath(drive.text);
         if (HiddenItemsStore && HiddenItemsStore->FindItem(root)) continue;
-        QTreeWidgetItem* node = NewNode(QString::fromStdString(drive.text), ImageOfDrive(drive.type), StateUnchecked);
+        QTreeWidgetItem* node = NewNode(drive.text, ImageOfDrive(drive.type), StateUnchecked);
         addTopLevelItem(node);
         driveRoots_.append(node);
         if (DirectoryExists(root)) AddPlaceholder(node);
@@ -177,12 +190,11 @@ void TFilesTreeView::FilesTreeViewExpanding(QTreeWidgetItem* node) {
     if (node->childCount() != 1 || !IsPlaceholder(node->child(0))) return;
     ForgetSubtree(node->child(0));
     delete node->takeChild(0);
-    ScanFolder(WithSeparator(GetNodePath(node)), node);
+    ScanFolder(WithSeparator(NodeFileSystemPath(node)), node);
     emit CheckedCountChanged(checkedCount_);
 }
 
-void TFilesTreeView::ScanFolder(const QString& path, QTreeWidgetItem* parent) {
-    const std::string folder = path.toStdString();
+void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* parent) {
     std::vector<TDirEntry> entries;
     try {
         entries = ListDirectory(folder);
@@ -194,7 +206,8 @@ void TFilesTreeView::ScanFolder(const QString& path, QTreeWidgetItem* parent) {
     const std::unordered_set<std::string> skipped(listed.begin(), listed.end());
 
     struct TEntry {
-        QString name;
+        std::string name;  // as the file system spells it
+        QString shown;
         bool folder;
     };
     std::vector<TEntry> shown;
@@ -204,12 +217,14 @@ void TFilesTreeView::ScanFolder(const QString& path, QTreeWidgetItem* parent) {
         const bool isFolder =
             entry.isDirectory || (entry.isSymlink && DirectoryExists(folder + entry.name));
         if (!isFolder && !IsFileListed(entry.name)) continue;
-        shown.push_back({QString::fromStdString(entry.name), isFolder});
+        shown.push_back({entry.name, DisplayName(entry.name), isFolder});
     }
     // Listed as a Windows file system returns them: by name, letter case aside.
     std::sort(shown.begin(), shown.end(), [](const TEntry& a, const TEntry& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
+        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        if (c != 0) return c < 0;
+        if (a.shown != b.shown) return a.shown < b.shown;
+        return a.name < b.name;  // two names that show alike
     });
 
     const int state = NodeState(parent) == StateChecked ? StateChecked : StateUnchecked;
@@ -217,9 +232,9 @@ void TFilesTreeView::ScanFolder(const QString& path, QTreeWidgetItem* parent) {
     children.reserve(qsizetype(shown.size()));
     int added = 0;
     for (const TEntry& entry : shown) {
-        const int image = entry.folder                                ? ImageFolder
-                          : HasEncExtension(entry.name.toStdString()) ? ImageEncrypted
-                                                                      : ImageFile;
+        const int image = entry.folder                  ? ImageFolder
+                          : HasEncExtension(entry.name) ? ImageEncrypted
+                                                        : ImageFile;
         QTreeWidgetItem* node = NewNode(entry.name, image, state);
         ++added;
         if (entry.folder) {

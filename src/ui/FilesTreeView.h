@@ -39,10 +39,14 @@ public:
     std::vector<TTreeNodeSnapshot> Snapshot() const;
 
     void ToggleNodeCheck(QTreeWidgetItem* node);
-    // Lists the folder (ending with a separator) as children of parent.
-    void ScanFolder(const QString& path, QTreeWidgetItem* parent);
+    // Lists the folder (its path as the file system spells it, ending with a separator) as
+    // children of parent.
+    void ScanFolder(const std::string& path, QTreeWidgetItem* parent);
 
+    // The node's full path for display; names that are not UTF-8 show U+FFFD in it.
     static QString GetNodePath(const QTreeWidgetItem* node);
+    // The node's full path as the file system spells it, byte for byte: what the worker opens.
+    static std::string NodeFileSystemPath(const QTreeWidgetItem* node);
     static int NodeState(const QTreeWidgetItem* node);
     static int NodeImage(const QTreeWidgetItem* node);
     static bool IsPlaceholder(const QTreeWidgetItem* node);
@@ -62,7 +66,7 @@ protected:
 private:
     friend class TFileNode;
 
-    QTreeWidgetItem* NewNode(const QString& text, int image, int state);
+    QTreeWidgetItem* NewNode(const std::string& name, int image, int state);
     void AddPlaceholder(QTreeWidgetItem* node);
     void FilesTreeViewExpanding(QTreeWidgetItem* node);
     void SetNodeState(QTreeWidgetItem* node, int state);

@@ -374,6 +374,14 @@ void TMainForm::CreateShredPage() {
     content->addWidget(label6);
     content->addWidget(ShredAlgorithmComboBox);
     content->addWidget(ShredAlgorithmDecsLabel);
+    // Where overwriting may not reach earlier copies of the data; shown only then.
+    ShredStorageWarningLabel = NewWrappedLabel(QStringLiteral("ShredStorageWarningLabel"), QString(), column);
+    ShredStorageWarningLabel->setTextFormat(Qt::PlainText);
+    ShredStorageWarningLabel->setFrameShape(QFrame::StyledPanel);
+    ShredStorageWarningLabel->setMargin(6);
+    ShredStorageWarningLabel->hide();
+    content->addSpacing(8);
+    content->addWidget(ShredStorageWarningLabel);
     content->addStretch(1);
 }
 
@@ -621,6 +629,18 @@ bool TMainForm::CheckMainPassword() { return vantrel::CheckMainPassword(MainPass
 
 bool TMainForm::AskOperationPassword(const QString& fileName, QString& password) {
     return OperationPassDialog().Ask(fileName, password);
+}
+
+void TMainForm::ClearPasswordFields() {
+    for (QLineEdit* field : {EncryptPasswordEdit, DecryptPasswordEdit}) ClearPasswordField(field);
+    for (const char* name : {"EncryptMaskPasswordCheckBox", "DecryptMaskPasswordCheckBox"})
+        if (auto* mask = findChild<QCheckBox*>(QString::fromLatin1(name))) mask->setChecked(true);
+}
+
+void TMainForm::SetShredStorageWarning(const QString& text) {
+    ShredStorageWarningLabel->setText(text);
+    ShredStorageWarningLabel->setAccessibleName(text);
+    ShredStorageWarningLabel->setVisible(!text.isEmpty());
 }
 
 void TMainForm::ChangeMainPassLabel1Click() { ChangeMainPassDialog().exec(); }

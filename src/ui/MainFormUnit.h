@@ -51,6 +51,8 @@ public:
     std::vector<TTreeNodeSnapshot> TreeSnapshot() const override;
     bool CheckMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
+    void ClearPasswordFields() override;
+    void SetShredStorageWarning(const QString& text) override;
 
     TFilesTreeView* FilesTree() const { return FilesTreeView; }
     // What the status line shows now.
@@ -115,6 +117,7 @@ private:
     QComboBox* ShredAlgorithmComboBox = nullptr;
     QLabel* AlgorithmChooseLabel = nullptr;
     QLabel* ShredAlgorithmDecsLabel = nullptr;
+    QLabel* ShredStorageWarningLabel = nullptr;
     QLineEdit* EncryptPasswordEdit = nullptr;
     QLineEdit* DecryptPasswordEdit = nullptr;
     QListWidget* SkippedFilesListBox = nullptr;

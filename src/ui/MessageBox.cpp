@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "base/PrintableText.h"
+
 namespace vantrel {
 
 namespace {
@@ -50,8 +52,10 @@ void TMessageBox::Reset() {
     ShownTexts().clear();
 }
 
-TMessageBox::Button TMessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+TMessageBox::Button TMessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& message,
                                       QMessageBox::StandardButtons buttons) {
+    // Whoever built the message, a file name's control characters are shown as escapes.
+    const QString text = QString::fromStdString(PrintableMessage(message.toStdString()));
     ShownTexts().append(text);
     if (!QueuedAnswers().empty()) {
         const Button answer = QueuedAnswers().front();

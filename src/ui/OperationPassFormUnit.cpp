@@ -9,6 +9,7 @@
 #include "i18n/MessageFormat.h"
 #include "ui/AccessibleNames.h"
 #include "ui/LanguageController.h"
+#include "ui/PasswordFields.h"
 
 namespace vantrel {
 
@@ -32,8 +33,10 @@ bool TOperationPassForm::Ask(const QString& fileName, QString& password) {
     const std::string prompt = FormatMessageText(LangConstant("Enter_valid_pass"), {fileName.toStdString()});
     SetCaption(EnterPassLabel, QString::fromStdString(prompt));
     const bool accepted = exec() == QDialog::Accepted;
+    // The caller takes the characters (and wipes them); the field lets go of its share.
     password = PasswordEdit->text();
-    PasswordEdit->clear();
+    password.detach();
+    ClearPasswordField(PasswordEdit);
     return accepted;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/SecureMemory.h"
+#include "platform/CodePage.h"
 #include "platform/TextFile.h"
 #include "ui/MessageBox.h"
 
@@ -15,6 +16,30 @@ namespace vantrel {
 
 void TogglePasswordMask(QLineEdit* field) {
     field->setEchoMode(field->echoMode() == QLineEdit::Normal ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+ByteString PasswordBytes(const QString& typed) {
+    QByteArray utf8 = typed.toUtf8();
+    ByteString bytes = Utf8ToAnsi(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    SecureZero(utf8.data(), std::size_t(utf8.size()));
+    return bytes;
+}
+
+void WipeText(QString& text) {
+    // A text built from a literal lies in read-only memory and holds no secret; every other
+    // text owns (or shares) a heap block, which is wiped in place and not detached first, as
+    // fill() would do for a shared one.
+    if (text.data_ptr().isMutable() && !text.isEmpty())
+        SecureZero(const_cast<QChar*>(text.constData()), std::size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+void ClearPasswordField(QLineEdit* field) {
+    if (!field) return;
+    QString held = field->text();  // shares the field's characters
+    WipeText(held);
+    field->clear();
+    field->setEchoMode(QLineEdit::Password);
 }
 
 QString QtNameFilter(const QString& filter) {
@@ -47,6 +72,7 @@ void LoadPasswordFromFile(QLineEdit* field, const QObject* dialog, QWidget* pare
         TMessageBox::Error(parent, QString::fromUtf8(e.what()));
         return;
     }
+    // The field shares these characters and is the one to wipe them (ClearPasswordField).
     field->setText(QString::fromStdString(text));
     SecureZero(text.data(), text.size());
 }

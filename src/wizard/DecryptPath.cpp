@@ -6,6 +6,7 @@
 #include "encryption/CryptoAlgorithms.h"
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
+#include "ui/PasswordFields.h"
 #include "wizard/WizardController.h"
 
 namespace vantrel {
@@ -52,7 +53,7 @@ void TDecryptSettings::Next() {
     if (Path.Owner().IsRunActive()) return;
     auto operation = std::make_unique<TDecrypt>();
     const auto* password = Path.Control<QLineEdit>("DecryptPasswordEdit");
-    operation->PasswordBytes = Utf8ToAnsi(password ? password->text().toStdString() : std::string());
+    operation->PasswordBytes = password ? PasswordBytes(password->text()) : ByteString();
     const auto* deleteAfter = Path.Control<QCheckBox>("DecryptDeleteAfterCryptCheckBox");
     operation->DeleteSource = deleteAfter && deleteAfter->isChecked();
     Path.Window().SetDecryptFilter(false);

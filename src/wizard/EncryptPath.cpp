@@ -9,6 +9,7 @@
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
 #include "ui/MessageBox.h"
+#include "ui/PasswordFields.h"
 #include "wizard/WizardController.h"
 
 namespace vantrel {
@@ -62,7 +63,7 @@ void TEncryptSettings::Next() {
     // Every pass of the all-at-once entry reports the whole file again.
     const bool allAtOnce = dynamic_cast<TAllAtOnceAlgorithm*>(operation->CryptoAlgorithm) != nullptr;
     SetProgressPassCount(allAtOnce ? AlgorithmCount() - 1 : 1);
-    operation->PasswordBytes = Utf8ToAnsi(password->text().toStdString());
+    operation->PasswordBytes = PasswordBytes(password->text());
     const auto* deleteAfter = Path.Control<QCheckBox>("EncryptDeleteAfterCheckBox");
     operation->DeleteSource = deleteAfter && deleteAfter->isChecked();
     Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);

@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "ui/MessageBox.h"
+#include "ui/PasswordFields.h"
 #include "wizard/WizardController.h"
 #include "wizard/WizardWindow.h"
 
@@ -44,11 +45,6 @@ private:
     int& depth_;
 };
 
-void WipeText(QString& text) {
-    text.fill(QChar(0));
-    text.clear();
-}
-
 }  // namespace
 
 TGuiOperationHost::TGuiOperationHost(TWizardController& owner) : owner_(owner) {}
@@ -80,7 +76,7 @@ bool TGuiOperationHost::AskPassword(const std::string& promptFileName, ByteStrin
     });
     // A dialog answered while the program quits counts as Cancel, whatever was pressed.
     accepted = accepted && !Abandoned();
-    if (accepted) password = Utf8ToAnsi(typed.toStdString());
+    if (accepted) password = PasswordBytes(typed);
     WipeText(typed);
     return accepted;
 }

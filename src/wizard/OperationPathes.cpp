@@ -39,6 +39,9 @@ TOperationPath::~TOperationPath() {
     if (auto* exit = Control<QPushButton>("ExitButton")) SetCaption(exit, ConstantText("Exit"));
     ShowPage(0);
     Window().SetStepHint(QString());
+    // Finished, cancelled or failed: the typed password leaves with the wizard, and the next
+    // one starts with empty, masked fields.
+    Window().ClearPasswordFields();
     owner_.WizardEnded();
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "app/InitFinal.h"
+#include "base/PrintableText.h"
 #include "i18n/LangConstants.h"
 #include "i18n/LangData.h"
 #include "i18n/MessageFormat.h"
@@ -192,7 +193,7 @@ void TProgressForm::OneSecondTimerTimer() {
         mainWindow_->setWindowTitle(QStringLiteral("Vantrel - ") + windowTitle());
         SetApplicationTitle(mainWindow_->windowTitle());
     }
-    const QString file = QString::fromStdString(GetCurrentFileName());
+    const QString file = QString::fromStdString(PrintableName(GetCurrentFileName()));
     FileNameLabel->setText(file);
     FileNameLabel->setToolTip(file);
     FilesPercentLabel->setText(QString::fromStdString(FormatMessageText(

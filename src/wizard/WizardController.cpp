@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/CmdLineActivate.h"
+#include "base/PrintableText.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
@@ -156,8 +157,8 @@ void TWizardController::ShowFinishPage(const QString& completedText, int doneCou
         list->clear();
         for (const auto& entry : skipped) {
             // The reason is a sentence that names the file already.
-            auto* row = new QListWidgetItem(QString::fromStdString(entry.reason), list);
-            row->setToolTip(QString::fromStdString(entry.path));
+            auto* row = new QListWidgetItem(QString::fromStdString(PrintableMessage(entry.reason)), list);
+            row->setToolTip(QString::fromStdString(PrintableName(entry.path)));
         }
         list->setVisible(!skipped.empty());
     }

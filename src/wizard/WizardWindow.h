@@ -36,6 +36,10 @@ public:
     virtual bool CheckMainPassword() = 0;
     // The per-file password dialog; true with the typed text when closed with OK.
     virtual bool AskOperationPassword(const QString& fileName, QString& password) = 0;
+    // The settings pages' password fields, emptied (their text wiped) and masked again.
+    virtual void ClearPasswordFields() = 0;
+    // What the shred settings page says about the storage of the selection; empty hides it.
+    virtual void SetShredStorageWarning(const QString& text) = 0;
 };
 
 // What the main window needs of the wizard layer: the operation list, the Next, Back and

@@ -9,11 +9,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "TestFolder.h"
 #include "crypto/ciphers/Blowfish.h"
 #include "encryption/CryptoAlgorithms.h"
 #include "platform/Stream.h"
+#include "platform/Storage.h"
 
 namespace vantrel {
 namespace {
@@ -144,7 +146,8 @@ TEST_F(CliTest, UsageErrorsAndListings) {
 TEST_F(CliTest, ShredOverwritesAndRemovesEveryFileUnderAFolder) {
     dir.Write("s/a", std::string(70000, 'a'));
     dir.Write("s/deep/b", "b");
-    const auto r = Cli("shred -s TDOD " + Quote(dir.File("s")));
+    // --yes: the test folder may lie on a solid-state disk, which would be asked about.
+    const auto r = Cli("shred --yes -s TDOD " + Quote(dir.File("s")));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(fs::exists(dir.File("s/a")));
     EXPECT_FALSE(fs::exists(dir.File("s/deep/b")));
@@ -343,6 +346,50 @@ TEST_F(CliTest, NoPasswordWithoutATerminalIsAFailureNotAGuess) {
     const auto r = Cli("encrypt " + Quote(dir.File("a.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(dir.File("a.txt.enc")));
+}
+
+// What the program wrote holds no control character but its own line breaks.
+bool OnlyLineBreaks(const std::string& output) {
+    for (unsigned char c : output)
+        if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
+    return true;
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+    dir.Write("d/bell\a\x1b]0;owned\a\x1b[2J\nfake line.enc", "no tag");
+    auto r = Cli("decrypt --password-file " + Quote(Password("pw")) + " " + Quote(dir.File("d")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("bell\\x07\\x1B]0;owned\\x07\\x1B[2J\\nfake line.enc"), std::string::npos) << r.output;
+    EXPECT_TRUE(OnlyLineBreaks(r.output)) << r.output;
+
+    r = Cli("encrypt --password-file " + Quote(Password("pw")) + " " + Quote(dir.File("gone\a\tx")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("gone\\x07\\tx"), std::string::npos) << r.output;
+    EXPECT_TRUE(OnlyLineBreaks(r.output)) << r.output;
+}
+
+// tmpfs stands for all storage where overwriting in place misses earlier copies.
+TEST_F(CliTest, ShreddingWhereOverwritingMissesCopiesWarnsOnceAndNeedsAYes) {
+    std::string shm = "/dev/shm/vantrel-test-XXXXXX";
+    if (!::mkdtemp(shm.data())) GTEST_SKIP() << "no /dev/shm here";
+    struct TRemove {
+        std::string path;
+        ~TRemove() { fs::remove_all(path); }
+    } remove{shm};
+    if (OverwriteConcernOf(shm).kind != TOverwriteConcernKind::Memory) GTEST_SKIP() << "/dev/shm is not tmpfs here";
+    for (const char* name : {"/a", "/b"}) std::ofstream(shm + name) << "secret";
+    auto r = Cli("shred " + Quote(shm));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(shm + " is in memory (tmpfs), not on a disk"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("tmpfs"), r.output.rfind("tmpfs")) << "once per file system: " << r.output;
+    EXPECT_NE(r.output.find("nothing was shredded; give --yes"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(shm + "/a") && fs::exists(shm + "/b"));
+
+    r = Cli("shred --yes " + Quote(shm + "/a") + " " + Quote(shm + "/b"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(shm + "/a is in memory (tmpfs)"), std::string::npos) << "still told: " << r.output;
+    EXPECT_EQ(r.output.find("tmpfs"), r.output.rfind("tmpfs")) << r.output;
+    EXPECT_FALSE(fs::exists(shm + "/a") || fs::exists(shm + "/b"));
 }
 
 }  // namespace

@@ -258,6 +258,36 @@ private slots:
         QCOMPARE(child(roots[0], "report.enc").state, 1);
         QCOMPARE(child(roots[0], "report.txt").state, 3);
     }
+
+    // A name that is not UTF-8 (Latin-1 "café", a folder "\xff") shows with U+FFFD, while
+    // the path that the worker gets is the file system's bytes.
+    void NamesThatAreNotUtf8ReachTheWorkerAsTheirBytes() {
+        test::TEngineFixture engine;
+        TTree tree(engine);
+        const std::string folder = tree.drive.path + "/d\xff";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/caf\xe9.txt") << "x";
+        std::ofstream(folder + "/caf\xe8.txt") << "x";  // shows alike
+        tree.view.BuildDrivesTree();
+        QTreeWidgetItem* dir = Child(tree.Expanded(tree.Root()), u"d\ufffd"_s);
+        tree.Expanded(dir);
+        QCOMPARE(Texts(dir), (QStringList{u"caf\ufffd.txt"_s, u"caf\ufffd.txt"_s}));
+        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(0)), folder + "/caf\xe8.txt");
+        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(1)), folder + "/caf\xe9.txt");
+        QCOMPARE(TFilesTreeView::GetNodePath(dir->child(1)), QString::fromStdString(folder + "/caf\xe9.txt"));
+
+        tree.view.ToggleNodeCheck(dir->child(1));
+        const std::vector<TTreeNodeSnapshot> roots = tree.view.Snapshot();
+        const TTreeNodeSnapshot* snapDir = nullptr;
+        for (const auto& c : roots[0].children)
+            if (c.text == "d\xff") snapDir = &c;
+        QVERIFY(snapDir);
+        QCOMPARE(snapDir->path, folder);
+        QCOMPARE(snapDir->children[1].text, std::string("caf\xe9.txt"));
+        QCOMPARE(snapDir->children[1].path, folder + "/caf\xe9.txt");
+        QCOMPARE(snapDir->children[1].state, 1);
+        QCOMPARE(snapDir->children[0].state, 3);
+    }
 };
 
 QTEST_MAIN(FilesTreeTest)

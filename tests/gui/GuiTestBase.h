@@ -35,6 +35,7 @@
 #include "i18n/LanguageManager.h"
 #include "operations/Operations.h"
 #include "shred/ShredAlgorithms.h"
+#include "shred/ShredStorage.h"
 #include "ui/FilesTreeView.h"
 #include "ui/MessageBox.h"
 #include "wizard/OperationPathes.h"
@@ -42,6 +43,12 @@
 #include "wizard/WizardWindow.h"
 
 namespace vantrel::test {
+
+// The storage of the test's folders, whatever the machine's disk: nothing against overwriting,
+// so that no shred asks first. A test about the warning puts its own stand-in.
+inline void AssumePlainStorage() {
+    SetOverwriteConcernSource([](const std::string&) { return TOverwriteConcern{}; });
+}
 
 // The engine as StartUp leaves it, in a data folder of its own.
 class TEngineFixture {
@@ -57,6 +64,7 @@ public:
         HiddenItemsStore->SetPassword("main");
         TMessageBox::Reset();
         TFileDialog::Reset();
+        AssumePlainStorage();
     }
     ~TEngineFixture() {
         HiddenItemsStore.reset();
@@ -74,7 +82,10 @@ private:
 // The program's start-up and shutdown around a whole test program, in a home of its own.
 class TStartedProgram {
 public:
-    TStartedProgram() { StartUp(); }
+    TStartedProgram() {
+        StartUp();
+        AssumePlainStorage();
+    }
     ~TStartedProgram() { ShutDown(); }
     TStartedProgram(const TStartedProgram&) = delete;
     TStartedProgram& operator=(const TStartedProgram&) = delete;

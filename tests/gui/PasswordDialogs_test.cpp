@@ -9,6 +9,7 @@
 #include "ui/MainFormUnit.h"
 #include "ui/MainPassFormUnit.h"
 #include "ui/OperationPassFormUnit.h"
+#include "ui/PasswordFields.h"
 
 using namespace vantrel;
 using namespace Qt::StringLiterals;
@@ -141,6 +142,30 @@ private slots:
         QVERIFY(!form.AskOperationPassword(u"notes.enc"_s, typed));
         QCOMPARE(typed, u"given up"_s);
         QCOMPARE(label->text(), u"Enter vaild password for notes.enc"_s);
+    }
+
+    // A field's characters are overwritten where they lie before the field lets them go: a
+    // text still sharing them (as any copy taken from the field does) sees only zeros.
+    void ClearingAPasswordFieldWipesItsCharacters() {
+        QLineEdit field;
+        field.setEchoMode(QLineEdit::Normal);
+        QTest::keyClicks(&field, u"hunter2"_s);
+        const QString shared = field.text();
+        ClearPasswordField(&field);
+        QCOMPARE(field.text(), QString());
+        QCOMPARE(field.echoMode(), QLineEdit::Password);
+        QCOMPARE(shared, QString(7, QChar(0)));
+
+        field.setText(u"literal"_s);  // read-only characters of the program: cleared, not written
+        ClearPasswordField(&field);
+        QCOMPARE(field.text(), QString());
+
+        test::TEngineFixture engine;
+        TMainForm form;
+        QString typed;
+        Answer<TOperationPassForm>(u"pa55"_s);
+        QVERIFY(form.AskOperationPassword(u"report.enc"_s, typed));
+        QCOMPARE(typed, u"pa55"_s);  // the caller's own copy, not wiped with the field
     }
 };
 

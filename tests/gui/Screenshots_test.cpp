@@ -117,6 +117,12 @@ private slots:
         Save(form, u"page3-decrypt"_s);
         form.ShowPage(TMainForm::PageShred);
         Save(form, u"page4-shred"_s);
+        // With the storage warning, as for a selection on a copy-on-write file system and an SSD.
+        form.SetShredStorageWarning(QString::fromStdString(
+            FormatMessageText(LangConstant("Shred_storage_copy_on_write"), {"/home/ann/Documents", "btrfs"}) + "\n" +
+            FormatMessageText(LangConstant("Shred_storage_solid_state"), {"/media/ann/USB/old.pdf", "sdb1"})));
+        Save(form, u"page4-shred-storage-warning"_s);
+        form.SetShredStorageWarning(QString());
 
         auto* hidden = form.findChild<QListWidget*>(u"HiddenFilesListBox"_s);
         for (const char* path : {"/home/ann/Private", "/home/ann/diary.txt", "/media/ann/USB/"}) {

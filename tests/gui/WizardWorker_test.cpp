@@ -339,6 +339,111 @@ private slots:
         QCOMPARE(ReadWhole(dir + "outside/secret"), std::string("keep me"));
     }
 
+    // Storage where overwriting does not reach earlier copies: the settings page says so, naming
+    // the file system, and Shred asks first; No leaves the file, Yes shreds it.
+    void ShreddingWarnsAboutCopyOnWriteStorageAndAsks() {
+        const std::string file = dir + "diary.txt";
+        WriteWhole(file, "dear diary");
+        struct TRestore {
+            ~TRestore() { test::AssumePlainStorage(); }
+        } restore;
+        // The tick may take the folder or the drive whole (when the file is all they hold); the
+        // warning names whichever path of the selection lies there.
+        SetOverwriteConcernSource([this](const std::string& path) {
+            return path.rfind(drive, 0) == 0 ? TOverwriteConcern{TOverwriteConcernKind::CopyOnWrite, "btrfs", 7}
+                                             : TOverwriteConcern{};
+        });
+        TWizardBench bench(drive);
+        ChooseAndGo(bench, 2, file);
+        auto* label = bench.Get<QLabel>("ShredStorageWarningLabel");
+        QVERIFY(label->isVisibleTo(&bench.window));
+        QVERIFY2(label->text().contains(QStringLiteral("btrfs")), qPrintable(label->text()));
+        QVERIFY(label->text().startsWith(QString::fromStdString(drive)));
+        QVERIFY(label->text().contains(QStringLiteral(" is on a btrfs file system, ")));
+        QCOMPARE(label->accessibleName(), label->text());
+
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        bench.Click("NextButton");
+        QVERIFY(!bench.wizards.IsRunActive());
+        QStringList shown = TMessageBox::TakeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith(label->text()));
+        QVERIFY(shown[0].endsWith(QStringLiteral("Shred anyway?")));
+        QCOMPARE(ReadWhole(file), std::string("dear diary"));
+
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was shredded"));
+        QVERIFY(!std::filesystem::exists(file));
+        QCOMPARE(TMessageBox::TakeShownTexts().size(), 1);
+        test::AssumePlainStorage();  // as if the file system had changed
+
+        // Plain storage: no warning, no question.
+        bench.Click("FinishButton");
+        WriteWhole(file, "again");
+        ChooseAndGo(bench, 2, file);
+        QVERIFY(!label->isVisibleTo(&bench.window));
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        QCOMPARE(TMessageBox::TakeShownTexts(), QStringList());
+        QVERIFY(!std::filesystem::exists(file));
+    }
+
+    // A name that is not UTF-8 ("café" in Latin-1) shows with U+FFFD in the tree; ticked there,
+    // it is the very file that the worker shreds or decrypts.
+    void NamesThatAreNotUtf8AreProcessed() {
+        const std::string latin1 = dir + "caf\xe9.txt";
+        WriteWhole(latin1, std::string(70000, 'x'));
+        WriteWhole(dir + "keep.txt", "keep");
+        TWizardBench bench(drive);
+        ChooseAndGo(bench, 2, latin1);  // the bench finds the node by the text it shows
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);  // would answer the error of a run that failed
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        QCOMPARE(TMessageBox::TakeShownTexts(), QStringList());
+        TMessageBox::Reset();
+        QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was shredded"));
+        QCOMPARE(Listing(dir), Names({"keep.txt"}));
+        bench.Click("FinishButton");
+
+        WriteWhole(dir + "memo.txt", "the memo");
+        EncryptWithEngine(dir + "memo.txt", "pw");
+        std::filesystem::remove(dir + "memo.txt");
+        std::filesystem::rename(dir + "memo.txt.enc", latin1 + ".enc");
+        ChooseAndGo(bench, 1, latin1 + ".enc");
+        bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("pw"));
+        bench.Get<QCheckBox>("DecryptDeleteAfterCryptCheckBox")->setChecked(false);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        QCOMPARE(TMessageBox::TakeShownTexts(), QStringList());
+        TMessageBox::Reset();
+        QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was decrypted"));
+        QCOMPARE(ReadWhole(dir + "memo.txt"), std::string("the memo"));
+    }
+
+    // A name holding a bell and an escape sequence is shown with them escaped, in the message
+    // box and on the finish page alike.
+    void ControlCharactersInNamesAreShownEscaped() {
+        const std::string name = "ring\a\x1b[31mred\nline.enc";
+        WriteWhole(dir + name, "no tag here");
+        TWizardBench bench(drive);
+        ChooseAndGo(bench, 1, dir + name);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        bench.Click("NextButton");
+        WaitForRunEnd(bench);
+        const QString escaped = QStringLiteral("ring\\x07\\x1B[31mred\\nline.enc");
+        const QStringList shown = TMessageBox::TakeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        auto* skipped = bench.Get<QListWidget>("SkippedFilesListBox");
+        QCOMPARE(skipped->count(), 1);
+        for (const QString& text : {shown[0], skipped->item(0)->text()}) {
+            QVERIFY2(text.contains(escaped), qPrintable(text));
+            for (QChar c : text) QVERIFY2(c.unicode() >= 0x20, qPrintable(text));
+        }
+    }
+
     // Hide three files with the main password: the progress window's bars stay at 0 and the
     // captions come back afterwards. Then show rows 0 and 2: row 2 goes first, and the store
     // keeps only the former item 1.
@@ -468,6 +573,64 @@ private slots:
         QVERIFY(CurrentPath());
         QVERIFY(bench.Get<QPushButton>("NextButton")->isEnabled());
         QVERIFY(!bench.wizards.ProgressForm().isVisible());
+    }
+
+    // However the run ended, once the wizard is left the password is gone from the window and
+    // the next wizard opens with an empty, masked field.
+    void PasswordFieldsAreEmptiedAndMaskedWhenTheWizardEnds_data() {
+        QTest::addColumn<int>("position");  // 0 encrypt, 1 decrypt
+        QTest::addColumn<QString>("end");
+        QTest::newRow("encryption finished") << 0 << QStringLiteral("finished");
+        QTest::newRow("encryption cancelled") << 0 << QStringLiteral("cancelled");
+        QTest::newRow("encryption failed") << 0 << QStringLiteral("failed");
+        QTest::newRow("decryption finished") << 1 << QStringLiteral("finished");
+        QTest::newRow("decryption failed") << 1 << QStringLiteral("failed");
+    }
+    void PasswordFieldsAreEmptiedAndMaskedWhenTheWizardEnds() {
+        QFETCH(int, position);
+        QFETCH(QString, end);
+        const bool encrypt = position == 0;
+        std::string file = dir + "f.bin";
+        WriteWhole(file, end == QStringLiteral("cancelled") ? LargeContent() : std::string("small"));
+        if (!encrypt) {
+            EncryptWithEngine(file, "pw");
+            std::filesystem::remove(file);
+            file += ".enc";
+        }
+        TWizardBench bench(drive);
+        ChooseAndGo(bench, position, file);
+        if (end == QStringLiteral("failed")) std::filesystem::remove(file);  // ticked, then gone
+        if (end == QStringLiteral("cancelled"))
+            bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(AllAtOnce());
+        auto* field = bench.Get<QLineEdit>(encrypt ? "EncryptPasswordEdit" : "DecryptPasswordEdit");
+        auto* mask = bench.Get<QCheckBox>(encrypt ? "EncryptMaskPasswordCheckBox" : "DecryptMaskPasswordCheckBox");
+        QTest::keyClicks(field, QStringLiteral("pw"));
+        mask->setChecked(false);  // shown in clear
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);  // the error of a failed run
+        bench.Click("NextButton");
+        if (end == QStringLiteral("cancelled")) {
+            QTRY_VERIFY_WITH_TIMEOUT(GetDoneBytes() > 0, RunTimeout);
+            QTest::mouseClick(bench.wizards.ProgressForm().findChild<QPushButton*>(QStringLiteral("Cancel")),
+                              Qt::LeftButton);
+        }
+        WaitForRunEnd(bench);
+        TMessageBox::Reset();
+        if (CurrentPath()) {
+            // The run left the wizard open for another try, with the password still there.
+            QCOMPARE(field->text(), QStringLiteral("pw"));
+            bench.Click("ExitButton");  // reads Cancel: leaves the wizard
+        }
+        QVERIFY(!CurrentPath());
+        for (const char* name : {"EncryptPasswordEdit", "DecryptPasswordEdit"}) {
+            QCOMPARE(bench.Get<QLineEdit>(name)->text(), QString());
+            QCOMPARE(bench.Get<QLineEdit>(name)->echoMode(), QLineEdit::Password);
+        }
+        QVERIFY(mask->isChecked());
+
+        QVERIFY(bench.Choose(position));
+        QCOMPARE(field->text(), QString());
+        bench.Click("ExitButton");
     }
 
     // Closing the main window during a run stops it and waits: no output, the source intact.

@@ -81,7 +81,7 @@ TEST(LangConstantTest, BuiltInTextsInEitherLetterCase) {
 TEST(LangConstantTest, BuiltInTableIsCompleteAndKeepsDefaults) {
     TLang_Constants table;
     LoadBuiltInLangConstants(table);
-    ASSERT_EQ(table.Count(), 50u);
+    ASSERT_EQ(table.Count(), 55u);
     EXPECT_EQ(table[0].Name, "Cancel");
     EXPECT_EQ(table[table.Count() - 1].Name, "Wrong_password");
     EXPECT_FALSE(table.StoredFlag());

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/SecureMemory.h"
+
+namespace vantrel {
+namespace {
+
+// The VmFlags line of the mapping of /proc/self/smaps that holds the address.
+std::string VmFlagsOf(const void* address) {
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = from <= a && a < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line + " ";
+        }
+    }
+    return {};
+}
+
+TEST(SecureMemory, APasswordsBytesStayOutOfCoreFilesAndSwap) {
+    ByteString password = ByteString::FromAscii("correct horse battery staple");
+    const std::string flags = VmFlagsOf(password.data());
+    ASSERT_FALSE(flags.empty()) << "no mapping holds the bytes";
+    EXPECT_NE(flags.find(" dd "), std::string::npos) << "left out of core files: " << flags;
+    rlimit lock{};
+    if (::getrlimit(RLIMIT_MEMLOCK, &lock) == 0 && lock.rlim_cur >= 65536) {
+        EXPECT_NE(flags.find(" lo "), std::string::npos) << "kept out of swap: " << flags;
+    }
+    EXPECT_EQ(password.View(), "correct horse battery staple");
+}
+
+TEST(SecureMemory, BlocksBeyondTheLockLimitAreStillHandedOut) {
+    // Far more than RLIMIT_MEMLOCK's usual 8 MiB: locking fails, holding must not.
+    ByteString big(64u << 20, 0x5a);
+    EXPECT_EQ(big[big.size() - 1], 0x5a);
+    ByteString grown = ByteString::FromAscii("ab");
+    for (int i = 0; i < 5000; ++i) grown.push_back(std::uint8_t(i));
+    EXPECT_EQ(grown.size(), 5002u);
+    EXPECT_EQ(grown[0], 'a');
+    EXPECT_EQ(grown[5001], std::uint8_t(4999));
+}
+
+}  // namespace
+}  // namespace vantrel
