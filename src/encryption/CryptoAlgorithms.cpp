@@ -5,6 +5,7 @@
 
 #include "app/AppFolders.h"
 #include "base/Bytes.h"
+#include "base/PrintableText.h"
 #include "base/XxHash64.h"
 #include "crypto/Sha1.h"
 #include "crypto/ciphers/CipherList.h"
@@ -85,26 +86,26 @@ bool IsDeceptive(char32_t c) {
 ByteString Utf8Bytes(const std::string& text) { return ByteString(text.begin(), text.end()); }
 
 [[noreturn]] void RefuseExisting(const std::string& fileName, const std::string& target) {
-    throw ETargetExists(fileName + " was not decrypted: it would be decrypted as " + target +
+    throw ETargetExists(PrintableName(fileName) + " was not decrypted: it would be decrypted as " + PrintableName(target) +
                         ", which exists and was left alone.");
 }
 
 // Deleting a link deletes the name only: the file it points to would stay readable.
 [[noreturn]] void RefuseLink(const std::string& fileName, const char* verb) {
-    throw ERefusedFile(fileName + " is a link, and deleting it would leave the file it points to as it is; it was " +
+    throw ERefusedFile(PrintableName(fileName) + " is a link, and deleting it would leave the file it points to as it is; it was " +
                        "neither " + verb + " nor deleted.");
 }
 
 // An output of this run offered again as a source (a folder run lists what is in the folder).
 void RefuseOwnOutput(const TRunOutputs& run, const TFileIdentity& source, const std::string& fileName, const char* verb) {
     if (run.Contains(source))
-        throw ERefusedFile(fileName + " was written by this run; it was not " + verb + " again.");
+        throw ERefusedFile(PrintableName(fileName) + " was written by this run; it was not " + verb + " again.");
 }
 
 [[noreturn]] void RefuseExistingEnc(const TRunOutputs& run, const std::string& fileName, const std::string& target) {
     if (run.Contains(target))
-        throw ETargetExists(fileName + " was not encrypted again: " + target + " was written from it in this run.");
-    throw ETargetExists(fileName + " was not encrypted: " + target +
+        throw ETargetExists(PrintableName(fileName) + " was not encrypted again: " + PrintableName(target) + " was written from it in this run.");
+    throw ETargetExists(PrintableName(fileName) + " was not encrypted: " + PrintableName(target) +
                         " exists already, and encrypting would replace it; it was left alone.");
 }
 
@@ -124,17 +125,17 @@ bool HoldsExactly(const std::string& path, std::int64_t size, std::uint64_t dige
 bool CheckTarget(const TFileStream& in, const TRunOutputs& run, const std::string& fileName,
                  const std::string& target, bool roundTrip, const TAtomicOutput* out) {
     if (in.IsSameFileAs(target))
-        throw ETargetExists(fileName + " was not decrypted: the name stored in it is its own name, and decrypting "
+        throw ETargetExists(PrintableName(fileName) + " was not decrypted: the name stored in it is its own name, and decrypting "
                             "would replace it.");
     const auto existing = IdentityOf(target);
     if (!existing) return false;
     if (!roundTrip || existing->isLink || !IsRegularFile(target)) RefuseExisting(fileName, target);
     if (run.Contains(*existing))
-        throw ETargetExists(fileName + " was not decrypted: " + target +
+        throw ETargetExists(PrintableName(fileName) + " was not decrypted: " + PrintableName(target) +
                             ", the name stored in it, was decrypted from another file in this run, and decrypting "
                             "would replace it; both were kept.");
     if (out && !HoldsExactly(target, out->Size(), out->Digest()))
-        throw ETargetExists(fileName + " was not decrypted: " + target +
+        throw ETargetExists(PrintableName(fileName) + " was not decrypted: " + PrintableName(target) +
                             " exists and differs from what it holds, and replacing it would leave no copy of it; "
                             "both were kept.");
     return true;
@@ -156,7 +157,7 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
                           const std::function<bool(TFileStream& in, TStream& out)>& passes) {
     JobOf j(given);
     if (!IsSafeStoredName(BareName(fileName)))
-        throw ERefusedFile(fileName + " was not encrypted: its name is not valid UTF-8 or holds a control or " +
+        throw ERefusedFile(PrintableName(fileName) + " was not encrypted: its name is not valid UTF-8 or holds a control or " +
                            "bidirectional character, so decrypting could not give it back; it was left alone.");
     TFileStream in(fileName, TFileMode::Read);
     j.job.source = in.Identity();
@@ -314,8 +315,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
         const std::string own = BareName(fileName);
         const std::string ownStem = own.size() > 4 && own.ends_with(".enc") ? own.substr(0, own.size() - 4) : "";
         name = IsSafeStoredName(ownStem) ? ownStem : SanitizedStoredName(name);
-        j.job.notice = "The name stored in " + fileName + " is not a plain file name; it was decrypted as " +
-                       FolderOf(fileName) + name + ".";
+        j.job.notice = "The name stored in " + PrintableName(fileName) + " is not a plain file name; it was decrypted as " +
+                       PrintableName(FolderOf(fileName) + name) + ".";
     }
 
     // The ordinary round trip, "x.enc" back into "x", may replace an older "x" that holds

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Logger.h"
+#include "base/PrintableText.h"
 #include "platform/FileAttributes.h"
 #include "platform/Files.h"
 #include "platform/SysError.h"
@@ -29,12 +30,12 @@ THiddenConfig& Store() {
 // again, so a failed save (or a process killed in between) must leave the file as it was.
 // A path the store cannot hold raises EProfileError here, before anything was changed.
 void Hide(std::uint8_t type, const std::string& path) {
-    if (!FileExists(path)) throw EHideShowError(path + " was not hidden: it does not exist.");
+    if (!FileExists(path)) throw EHideShowError(PrintableName(path) + " was not hidden: it does not exist.");
     const bool added = Store().AddItem(type, path);
     if (const int e = CoreHide(path)) {
         // Only a record made here goes: an earlier one stands for an earlier hide.
         if (added) Store().DeleteItem(THiddenItem{type, path});
-        throw EHideShowError(path + " could not be hidden: " + AttributeErrorText(e) + ".");
+        throw EHideShowError(PrintableName(path) + " could not be hidden: " + AttributeErrorText(e) + ".");
     }
 }
 
@@ -53,11 +54,11 @@ void HideDrive(const std::string& rootPath) { Hide(hitDrive, rootPath); }
 void ShowItem(const THiddenItem& item) {
     const int e = CoreUnhide(item.FilePath);
     if (e != 0 && e != ENOENT)
-        throw EHideShowError(item.FilePath + " could not be shown: " + AttributeErrorText(e) +
+        throw EHideShowError(PrintableName(item.FilePath) + " could not be shown: " + AttributeErrorText(e) +
                              ". It stays on the list of hidden items.");
     Store().DeleteItem(item);
     if (e == ENOENT)
-        throw EHideShowError(item.FilePath + " no longer exists; it was taken off the list of hidden items.");
+        throw EHideShowError(PrintableName(item.FilePath) + " no longer exists; it was taken off the list of hidden items.");
 }
 
 void ShowFile(const std::string& path, std::size_t index) { ShowItem({Store().Item(index).ItemType, path}); }

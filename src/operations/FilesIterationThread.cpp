@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/PrintableText.h"
 #include "operations/Operations.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -88,8 +89,9 @@ void TFilesIterationThread::Execute() {
         host_.Finish(*this);
         EndRun(TRunOutcome::Finished);
     } catch (const std::exception& e) {
-        const std::string file = Progress().currentFile;
-        // The file layer's errors name their file already; the stream's do not.
+        const std::string file = PrintableName(Progress().currentFile);
+        // The file layer's errors name their file already (as a message shows it); the
+        // stream's do not.
         error_ = file.empty() || std::string_view(e.what()).find(file) != std::string_view::npos
                      ? std::string(e.what())
                      : file + ": " + e.what();
@@ -107,7 +109,7 @@ void TFilesIterationThread::EndRun(TRunOutcome outcome) {
 // A missing file goes on to the operation, whose error ends the run.
 void TFilesIterationThread::ProcessEntry(const std::string& path) {
     if (Mode_ == TSelectionMode::FilesOnly && FileSizeOf(path) >= 0 && !IsRegularFile(path)) {
-        std::string reason = path + " is not a regular file; it was left alone.";
+        std::string reason = PrintableName(path) + " is not a regular file; it was left alone.";
         host_.ShowMessage(reason);
         SkipEntry(path, std::move(reason));
         return;

@@ -1,6 +1,7 @@
 #include "operations/Operations.h"
 
 #include "app/AppFolders.h"
+#include "base/PrintableText.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/OperationHost.h"
@@ -50,11 +51,11 @@ void TCrypt::FinishFile(const std::string& fileName, const TCryptFileJob& job, c
     switch (DeleteIfUnchanged(fileName, job.source, error)) {
         case TDeleteResult::Deleted: return;
         case TDeleteResult::Changed:
-            Skip(fileName + " changed while it was " + verb + ", so it was not deleted; " + job.output +
+            Skip(PrintableName(fileName) + " changed while it was " + verb + ", so it was not deleted; " + PrintableName(job.output) +
                  " holds it as it was when it was read.");
             return;
         case TDeleteResult::Failed:
-            Skip(job.output + " was written, but " + fileName + " could not be deleted: " + error + ".");
+            Skip(PrintableName(job.output) + " was written, but " + PrintableName(fileName) + " could not be deleted: " + error + ".");
             return;
     }
 }
@@ -77,7 +78,7 @@ std::string TEncrypt::GetDoneVerb() const { return LangConstant("encrypted"); }
 void TDecrypt::ProcessFile(const std::string& fileName) {
     // A folder run lists what the folder held; what this run put there is not taken in.
     if (Outputs.Contains(fileName)) {
-        Skip(fileName + " was written by this run; it was not decrypted again.");
+        Skip(PrintableName(fileName) + " was written by this run; it was not decrypted again.");
         return;
     }
     CryptoAlgorithm = AlgorithmOfFile(fileName);
@@ -100,7 +101,7 @@ void TDecrypt::ProcessFile(const std::string& fileName) {
         return;
     }
     if (result == TCryptoResult::GivenUp)
-        return Skip("The password does not open " + fileName + "; it was left alone.", false);
+        return Skip("The password does not open " + PrintableName(fileName) + "; it was left alone.", false);
     if (result == TCryptoResult::Cancelled) return Stop();
     FinishFile(fileName, job, "being decrypted");
 }
@@ -111,14 +112,14 @@ std::string TDecrypt::GetDoneVerb() const { return LangConstant("decrypted"); }
 // it points to stays readable: it is left as it is and said so.
 void TShred::ProcessFile(const std::string& fileName) {
     if (PathKindOf(fileName) == TPathKind::Link) {
-        Skip(fileName + " is a link; the file it points to was not shredded and the link was left alone.");
+        Skip(PrintableName(fileName) + " is a link; the file it points to was not shredded and the link was left alone.");
         return;
     }
     if (Scheme->ShredFile(fileName, OnCancelQuery, OnProgress)) return;
     if (OnCancelQuery && OnCancelQuery())
         Stop();
     else
-        Skip(fileName + " was overwritten but could not be deleted.");
+        Skip(PrintableName(fileName) + " was overwritten but could not be deleted.");
 }
 std::string TShred::GetCompletedText() const { return LangConstant("Shredding_completed"); }
 std::string TShred::GetDoneVerb() const { return LangConstant("shredded"); }
@@ -132,7 +133,7 @@ void THide::ProcessFile(const std::string& path) {
     const bool drive = IsDriveRoot(path);
     const std::string recorded = drive ? DriveRootPath(path) : path;
     if (!THiddenConfig::CanStore(recorded)) {
-        Skip(path + " cannot be recorded (a path with a line break or longer than " +
+        Skip(PrintableName(path) + " cannot be recorded (a path with a line break or longer than " +
              std::to_string(THiddenConfig::kMaxPathUnits) + " characters), so it was not hidden.");
         return;
     }

@@ -329,7 +329,7 @@ void TAtomicOutput::VerifyOnDisk() {
     // The copy read is dropped too: nobody asked for it to stay in memory.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
     if (std::int64_t(read.Length()) != size || read.Digest() != digest_.Digest())
-        throw EFileError("Cannot write file " + target_ + ": it did not read back from the disk as it was written",
+        throw EFileError("Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
                          EIO);
 }
 
@@ -481,7 +481,7 @@ bool DeleteFile(const std::string& path) {
 namespace {
 
 std::string Unlistable(const std::string& folder, int code) {
-    return "The folder " + folder + " could not be listed (" + std::strerror(code) + "); nothing in it was processed.";
+    return "The folder " + PrintableName(folder) + " could not be listed (" + std::strerror(code) + "); nothing in it was processed.";
 }
 
 // Longer paths cannot be named to the system; what lies there is out of the run's reach.
@@ -494,7 +494,7 @@ std::string LinkReason(const std::string& path) {
 }
 
 std::string TooDeepReason(const std::string& path) {
-    return path + " lies deeper than the system's path limit (" + std::to_string(PATH_MAX) +
+    return PrintableName(path) + " lies deeper than the system's path limit (" + std::to_string(PATH_MAX) +
            " bytes); it was left alone.";
 }
 
@@ -668,14 +668,14 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
         const int code = errno;
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT
-                       ? "The folder of " + path + " changed since it was listed; it was left alone."
-                       : "The folder of " + path + " could not be opened again (" + std::strerror(code) +
+                       ? "The folder of " + PrintableName(path) + " changed since it was listed; it was left alone."
+                       : "The folder of " + PrintableName(path) + " could not be opened again (" + std::strerror(code) +
                              "); it was left alone.";
         return;
     }
     struct stat st {};
     if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        refusal_ = path + " was replaced by a link since it was listed; neither it nor what it points to was touched.";
+        refusal_ = PrintableName(path) + " was replaced by a link since it was listed; neither it nor what it points to was touched.";
         return;
     }
     outer_ = TListedAccess::current;

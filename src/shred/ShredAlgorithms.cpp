@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "app/AppFolders.h"
+#include "base/PrintableText.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
@@ -51,9 +52,9 @@ bool WipeFile(const std::string& fileName, TPassList passes, const TCryptoCancel
     // Only a regular file has content of its own to overwrite. A link is neither wiped nor
     // removed: removing it would look like a shred while what it points to stays readable.
     switch (PathKindOf(fileName)) {
-        case TPathKind::Link: throw EFileError("Cannot shred " + fileName + ": it is a link", ELOOP);
+        case TPathKind::Link: throw EFileError("Cannot shred " + PrintableName(fileName) + ": it is a link", ELOOP);
         case TPathKind::Directory:
-        case TPathKind::Other: throw EFileError("Cannot open file " + fileName + ": not a regular file", EINVAL);
+        case TPathKind::Other: throw EFileError("Cannot open file " + PrintableName(fileName) + ": not a regular file", EINVAL);
         case TPathKind::Missing:  // the open below reports it
         case TPathKind::Regular: break;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "TestFolder.h"
+#include "base/PrintableText.h"
 #include "crypto/ciphers/Blowfish.h"
 #include "crypto/ciphers/SelfTest.h"
 #include "encryption/CRC32Calc.h"
@@ -220,7 +221,7 @@ TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
             << c.stored;
         EXPECT_EQ(dir.Read(c.restored), "body") << c.stored;
         EXPECT_EQ(job.output, dir.File(c.restored));
-        EXPECT_NE(job.notice.find(enc), std::string::npos) << job.notice;
+        EXPECT_NE(job.notice.find(PrintableName(enc)), std::string::npos) << job.notice;
         EXPECT_NE(job.notice.find(dir.File(c.restored)), std::string::npos) << job.notice;
         EXPECT_FALSE(fs::exists(dir.File("../evil.txt")));
         EXPECT_TRUE(IsSafeStoredName(SanitizedStoredName(c.stored))) << c.stored;
@@ -241,7 +242,8 @@ TEST_F(EncFiles, EncryptionRefusesANameThatDecryptionCouldNotRestore) {
             algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr, &job);
             ADD_FAILURE() << name;
         } catch (const ERefusedFile& e) {
-            EXPECT_NE(std::string(e.what()).find(src), std::string::npos) << e.what();
+            // The message names the file as a message shows it: escaped.
+            EXPECT_NE(std::string(e.what()).find(PrintableName(src)), std::string::npos) << e.what();
         }
         EXPECT_EQ(Names(), std::vector<std::string>{name});
         fs::remove(src);

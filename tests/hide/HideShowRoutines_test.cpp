@@ -7,6 +7,7 @@
 
 #include "TestFolder.h"
 #include "app/Logger.h"
+#include "base/PrintableText.h"
 #include "hide/HiddenConfig.h"
 #include "operations/Operations.h"
 #include "platform/ProfileFile.h"
@@ -179,7 +180,7 @@ TEST_F(HideShowTest, PathsTheStoreCannotHoldAreRefusedBeforeAnythingChanges) {
         THide hide;
         hide.ProcessFile(path);
         EXPECT_EQ(hide.LastResult(), TItemResult::Skipped);
-        EXPECT_NE(hide.LastReason().find(path), std::string::npos);
+        EXPECT_NE(hide.LastReason().find(PrintableName(path)), std::string::npos);
         EXPECT_EQ(GetFileAttributesOf(path), kFileAttributeNormal) << "left visible and writable";
     }
     EXPECT_TRUE(Items().empty());
