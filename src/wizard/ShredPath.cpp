@@ -1,7 +1,5 @@
 #include "wizard/ShredPath.h"
 
-#include <QComboBox>
-
 #include "app/CmdLineActivate.h"
 #include "base/PrintableText.h"
 #include "operations/Operations.h"
@@ -43,10 +41,9 @@ const TOperationPathClass TShredPath::Class{"TShredPath", &TShredPath::GetCmdLin
 TShredPath::TShredPath(TWizardController& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TShredChooseFiles>(*this));
     Steps.push_back(std::make_unique<TShredSettings>(*this));
-    CopyPicture("ShredBackImage");
+    Window().ChooseFilesPage().SetPicture(TWizardPicture::Shred);
     SetStepHint("Shredding_files_step1");
-    SetLabelText("ChooseFilesHeaderLabel", "Choose_files_to_shred");
-    SetLabelText("ChooseFilesDescLabel", "Choose_files_to_shred_full");
+    SetChooseFilesTexts("Choose_files_to_shred", "Choose_files_to_shred_full");
 }
 
 void TShredPath::ActivateOnCmdLine(TWizardController& owner) {
@@ -60,20 +57,19 @@ void TShredChooseFiles::Next() {
     Path.SetNextCaption("Shred");
     Path.SetStepHint("Shredding_files_step2");
     Path.Window().SetShredStorageWarning(StorageWarning(Path));
-    Path.ShowPage(4);
+    Path.ShowPage(TMainPage::ShreddingSettings);
 }
 
 void TShredSettings::Back() {
     Path.SetNextCaption("Next_");
     Path.SetStepHint("Shredding_files_step1");
-    Path.ShowPage(2);
+    Path.ShowPage(TMainPage::ChooseFiles);
 }
 
 // The files were chosen two pages ago; only storage where overwriting may not reach earlier
 // copies of the data is asked about once more, with the page's warning in the question.
 void TShredSettings::Next() {
-    const auto* schemeBox = Path.Control<QComboBox>("ShredAlgorithmComboBox");
-    const int position = schemeBox ? schemeBox->currentIndex() : -1;
+    const int position = Path.Window().ShreddingSettingsPage().SchemePosition();
     if (position < 0 || position >= int(ShredAlgorithmList.size()) || Path.Owner().IsRunActive()) return;
     const QString warning = StorageWarning(Path);
     Path.Window().SetShredStorageWarning(warning);
