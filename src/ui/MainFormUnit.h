@@ -60,14 +60,17 @@ public:
     IShreddingSettingsPage& ShreddingSettingsPage() override { return *this; }
     IHiddenItemsPage& HiddenItemsPage() override { return *this; }
     IFinishPage& FinishPage() override { return *this; }
+    // The files tree, of the choose-files page.
     void BuildDrivesTree() override;
     void SetDecryptFilter(bool on) override;
     int CheckedCount() const override;
     std::vector<TTreeNodeSnapshot> TreeSnapshot() const override;
+
     bool CheckMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
     void ClearPasswordFields() override;
-    void SetShredStorageWarning(const QString& text) override;
+    // What the shred settings page says about the storage of the selection; empty hides it.
+    void SetShredStorageWarning(const QString& text);
 
     // The notebook by index, as TPage counts.
     void ShowPage(int index);
@@ -111,6 +114,7 @@ private:
     void SetChangeMainPassLinkVisible(bool visible) override;
     // IShreddingSettingsPage
     int SchemePosition() const override;
+    void SetStorageWarning(const QString& text) override { SetShredStorageWarning(text); }
     // IHiddenItemsPage
     void SetItems(const std::vector<THiddenItem>& items) override;
     std::vector<THiddenItem> TickedItems() const override;

@@ -42,10 +42,17 @@ protected:
     ~IWizardButtons() = default;
 };
 
-// The choose-files page: its texts, the picture of the wizard and the main-password link
-// (the tree itself is reached through TWizardWindow).
+// The choose-files page: the files tree, its texts, the picture of the wizard and the
+// main-password link.
 class IChooseFilesPage {
 public:
+    // The tree afresh, with no tick.
+    virtual void BuildDrivesTree() = 0;
+    // On: folders list only encrypted files.
+    virtual void SetDecryptFilter(bool on) = 0;
+    virtual int CheckedCount() const = 0;
+    // A copy of the root nodes for a worker run, taken on the GUI thread.
+    virtual std::vector<TTreeNodeSnapshot> TreeSnapshot() const = 0;
     virtual void SetTexts(const QString& header, const QString& description) = 0;
     // The picture of the wizard, on this page and on the finish page.
     virtual void SetPicture(TWizardPicture picture) = 0;
@@ -81,6 +88,8 @@ class IShreddingSettingsPage {
 public:
     // The position in the scheme list, or -1 when none is chosen.
     virtual int SchemePosition() const = 0;
+    // What the page says about the storage of the selection; empty hides it.
+    virtual void SetStorageWarning(const QString& text) = 0;
 
 protected:
     ~IShreddingSettingsPage() = default;
@@ -134,13 +143,6 @@ public:
     virtual IHiddenItemsPage& HiddenItemsPage() = 0;
     virtual IFinishPage& FinishPage() = 0;
 
-    // The files tree.
-    virtual void BuildDrivesTree() = 0;
-    virtual void SetDecryptFilter(bool on) = 0;
-    virtual int CheckedCount() const = 0;
-    // A copy of the root nodes for a worker run, taken on the GUI thread.
-    virtual std::vector<TTreeNodeSnapshot> TreeSnapshot() const = 0;
-
     // The main-password loop: true once the right password was given (or a first one set),
     // false when the user cancels.
     virtual bool CheckMainPassword() = 0;
@@ -148,8 +150,6 @@ public:
     virtual bool AskOperationPassword(const QString& fileName, QString& password) = 0;
     // The settings pages' password fields, emptied (their text wiped) and masked again.
     virtual void ClearPasswordFields() = 0;
-    // What the shred settings page says about the storage of the selection; empty hides it.
-    virtual void SetShredStorageWarning(const QString& text) = 0;
 };
 
 // What the main window needs of the wizard layer: the operation list, the Next, Back and

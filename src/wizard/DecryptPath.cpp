@@ -16,13 +16,13 @@ TDecryptPath::TDecryptPath(TWizardController& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TDecryptSettings>(*this));
     Window().ChooseFilesPage().SetPicture(TWizardPicture::Decrypt);
     // Set before the user can expand anything: folders then list only encrypted files.
-    Window().SetDecryptFilter(true);
+    Window().ChooseFilesPage().SetDecryptFilter(true);
     SetStepHint("Decrypting_files_step1");
     SetChooseFilesTexts("Choose_file_to_decrypt", "Choose_file_to_decrypt_full");
 }
 
 // However the wizard ends, the tree lists every file again afterwards.
-TDecryptPath::~TDecryptPath() { Window().SetDecryptFilter(false); }
+TDecryptPath::~TDecryptPath() { Window().ChooseFilesPage().SetDecryptFilter(false); }
 
 void TDecryptPath::ActivateOnCmdLine(TWizardController& owner) {
     TDecryptPath* path = StartPath<TDecryptPath>(owner);
@@ -36,7 +36,7 @@ void TDecryptChooseFiles::Next() {
     Path.ShowPage(TMainPage::DecryptionSettings);
 }
 
-void TDecryptChooseFiles::Back() { Path.Window().SetDecryptFilter(false); }
+void TDecryptChooseFiles::Back() { Path.Window().ChooseFilesPage().SetDecryptFilter(false); }
 
 void TDecryptSettings::Back() {
     Path.SetNextCaption("Next_");
@@ -51,7 +51,7 @@ void TDecryptSettings::Next() {
     const IDecryptionSettingsPage& page = Path.Window().DecryptionSettingsPage();
     operation->PasswordBytes = PasswordBytes(page.Password());
     operation->DeleteSource = page.DeleteAfter();
-    Path.Window().SetDecryptFilter(false);
+    Path.Window().ChooseFilesPage().SetDecryptFilter(false);
     SetProgressPassCount(1);
     Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);
 }

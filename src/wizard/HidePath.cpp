@@ -20,7 +20,7 @@ THidePath::THidePath(TWizardController& owner) : TOperationPath(owner, TOwnWindo
     EnterWizardMode();
     SetNextCaption("Hide");
     SetStepHint("Hiding_files_step1");
-    Window().BuildDrivesTree();
+    Window().ChooseFilesPage().BuildDrivesTree();
     Window().ChooseFilesPage().SetPicture(TWizardPicture::Hide);
     ShowPage(TMainPage::ChooseFiles);
     Window().ChooseFilesPage().SetChangeMainPassLinkVisible(true);

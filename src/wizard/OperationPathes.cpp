@@ -19,7 +19,7 @@ QString ConstantText(std::string_view name) { return QString::fromStdString(Lang
 
 TOperationPath::TOperationPath(TWizardController& owner) : owner_(owner) {
     EnterWizardMode();
-    Window().BuildDrivesTree();  // no tick of an earlier wizard survives
+    Window().ChooseFilesPage().BuildDrivesTree();  // no tick of an earlier wizard survives
     ShowPage(TMainPage::ChooseFiles);
 }
 

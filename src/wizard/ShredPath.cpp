@@ -27,7 +27,7 @@ void CollectTicked(const TTreeNodeSnapshot& node, std::vector<std::string>& path
 // against overwriting there.
 QString StorageWarning(TOperationPath& path) {
     std::vector<std::string> paths = CmdLineFiles();
-    for (const auto& root : path.Window().TreeSnapshot()) CollectTicked(root, paths);
+    for (const auto& root : path.Window().ChooseFilesPage().TreeSnapshot()) CollectTicked(root, paths);
     std::string text;
     for (const auto& warning : ShredStorageWarnings(paths)) text += (text.empty() ? "" : "\n") + warning;
     return QString::fromStdString(PrintableMessage(text));
@@ -50,13 +50,13 @@ void TShredPath::ActivateOnCmdLine(TWizardController& owner) {
     TShredPath* path = StartPath<TShredPath>(owner);
     path->Next();
     owner.LoadCommandLineFiles();
-    path->Window().SetShredStorageWarning(StorageWarning(*path));  // now with the handed-over paths
+    path->Window().ShreddingSettingsPage().SetStorageWarning(StorageWarning(*path));  // now with the handed-over paths
 }
 
 void TShredChooseFiles::Next() {
     Path.SetNextCaption("Shred");
     Path.SetStepHint("Shredding_files_step2");
-    Path.Window().SetShredStorageWarning(StorageWarning(Path));
+    Path.Window().ShreddingSettingsPage().SetStorageWarning(StorageWarning(Path));
     Path.ShowPage(TMainPage::ShreddingSettings);
 }
 
@@ -72,7 +72,7 @@ void TShredSettings::Next() {
     const int position = Path.Window().ShreddingSettingsPage().SchemePosition();
     if (position < 0 || position >= int(ShredAlgorithmList.size()) || Path.Owner().IsRunActive()) return;
     const QString warning = StorageWarning(Path);
-    Path.Window().SetShredStorageWarning(warning);
+    Path.Window().ShreddingSettingsPage().SetStorageWarning(warning);
     if (!warning.isEmpty()) {
         const QString question = warning + QStringLiteral("\n\n") + QString::fromStdString(ShredAnywayQuestion());
         if (TMessageBox::Question(Path.Window().Window(), question) != QMessageBox::Yes) return;
