@@ -25,8 +25,8 @@ class TOperationsListBox;
 
 // The program's main window, created once after StartUp and kept for the whole run: a
 // notebook of eight pages addressed by index, the command buttons below it and a status
-// line. The wizards drive it through TWizardWindow and the page interfaces it hands out; no
-// one else touches its controls. Closing it ends the event loop.
+// line. The wizards drive it through TWizardWindow and the page interfaces it hands out, and
+// never touch its controls themselves. Closing it ends the event loop.
 class TMainForm : public QWidget,
                   public TWizardWindow,
                   private IWizardButtons,
@@ -41,7 +41,17 @@ public:
     static constexpr int ClientWidth = 698;
     static constexpr int ClientHeight = 475;
 
-    enum TPage { PageMain, PageEncrypt, PageChooseFiles, PageDecrypt, PageShred, PageHiddenList, PagePictures, PageFinish };
+    // The notebook's indexes, the same as TMainPage's.
+    enum TPage {
+        PageMain = int(TMainPage::Main),
+        PageEncrypt = int(TMainPage::EncryptionSettings),
+        PageChooseFiles = int(TMainPage::ChooseFiles),
+        PageDecrypt = int(TMainPage::DecryptionSettings),
+        PageShred = int(TMainPage::ShreddingSettings),
+        PageHiddenList = int(TMainPage::HiddenItems),
+        PagePictures = int(TMainPage::PictureHolder),
+        PageFinish = int(TMainPage::Finish)
+    };
 
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;

@@ -34,7 +34,7 @@ void TShowListOfHidden::Next() {
     TShow show;
     int shown = 0;
     std::vector<TSkippedFile> skipped;
-    // From the bottom of the list up.
+    // The last ticked row first: the finish page lists what was left alone in that order.
     for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
         const THiddenItem& item = *it;
         try {
