@@ -643,6 +643,136 @@ void TMainForm::SetShredStorageWarning(const QString& text) {
     ShredStorageWarningLabel->setVisible(!text.isEmpty());
 }
 
+// The two settings pages with a password field each, apart so that both can answer Password().
+class TMainForm::TEncryptionSettings : public IEncryptionSettingsPage {
+public:
+    explicit TEncryptionSettings(TMainForm& form) : form_(form) {}
+    QString Password() const override { return form_.EncryptPasswordEdit->text(); }
+    void FocusPassword() override { form_.EncryptPasswordEdit->setFocus(); }
+    int AlgorithmPosition() const override { return form_.EncryptAlgorithmComboBox->currentIndex(); }
+    bool DeleteAfter() const override { return DeleteAfterBox()->isChecked(); }
+    void SetDeleteAfter(bool on) override { DeleteAfterBox()->setChecked(on); }
+
+private:
+    QCheckBox* DeleteAfterBox() const {
+        return form_.findChild<QCheckBox*>(QStringLiteral("EncryptDeleteAfterCheckBox"));
+    }
+    TMainForm& form_;
+};
+
+class TMainForm::TDecryptionSettings : public IDecryptionSettingsPage {
+public:
+    explicit TDecryptionSettings(TMainForm& form) : form_(form) {}
+    QString Password() const override { return form_.DecryptPasswordEdit->text(); }
+    bool DeleteAfter() const override {
+        return form_.findChild<QCheckBox*>(QStringLiteral("DecryptDeleteAfterCryptCheckBox"))->isChecked();
+    }
+
+private:
+    TMainForm& form_;
+};
+
+IEncryptionSettingsPage& TMainForm::EncryptionSettingsPage() {
+    if (!encryptionSettings_) encryptionSettings_ = std::make_unique<TEncryptionSettings>(*this);
+    return *encryptionSettings_;
+}
+
+IDecryptionSettingsPage& TMainForm::DecryptionSettingsPage() {
+    if (!decryptionSettings_) decryptionSettings_ = std::make_unique<TDecryptionSettings>(*this);
+    return *decryptionSettings_;
+}
+
+void TMainForm::EnterWizardMode() {
+    NextButton->setVisible(true);
+    BackButton->setVisible(true);
+    SetCaption(ExitButton, Constant("Cancel"));
+}
+
+void TMainForm::LeaveWizardMode() {
+    BackButton->setVisible(false);
+    NextButton->setVisible(false);
+    SetCaption(NextButton, Constant("Next_"));
+    SetCaption(ExitButton, Constant("Exit"));
+}
+
+void TMainForm::SetNextCaption(const QString& caption) { SetCaption(NextButton, caption); }
+
+void TMainForm::SetBackVisible(bool visible) { BackButton->setVisible(visible); }
+
+// Disabling the step's button passes the keyboard focus on, to Cancel, where Return would end the
+// wizard; a run that leaves the wizard on its step gives the focus back.
+void TMainForm::EnableRunStarters(bool enabled) {
+    if (!enabled) stepButtonHadFocus_ = NextButton->hasFocus();
+    NextButton->setEnabled(enabled);
+    OperationsListBox->setEnabled(enabled);
+    if (enabled && stepButtonHadFocus_ && NextButton->isVisible()) NextButton->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::SetTexts(const QString& header, const QString& description) {
+    SetCaption(findChild<QLabel*>(QStringLiteral("ChooseFilesHeaderLabel")), header);
+    SetCaption(findChild<QLabel*>(QStringLiteral("ChooseFilesDescLabel")), description);
+}
+
+void TMainForm::SetPicture(TWizardPicture picture) {
+    static const char* const sources[] = {"EncryptBackImage", "DecryptBackImage", "ShredBackImage", "HideBackImage",
+                                          "ShowBackImage"};
+    const auto* source = findChild<QLabel*>(QLatin1String(sources[int(picture)]));
+    const QPixmap pixmap = source ? source->pixmap() : QPixmap();
+    for (const char* target : {"ChooseFileBackImage", "FinishBackImage"})
+        if (auto* label = findChild<QLabel*>(QLatin1String(target))) label->setPixmap(pixmap);
+}
+
+void TMainForm::SetChangeMainPassLinkVisible(bool visible) {
+    findChild<QLabel*>(QStringLiteral("ChangeMainPassLabel1"))->setVisible(visible);
+}
+
+int TMainForm::SchemePosition() const { return ShredAlgorithmComboBox->currentIndex(); }
+
+namespace {
+constexpr int kItemTypeRole = Qt::UserRole;
+constexpr int kItemPathRole = Qt::UserRole + 1;
+}  // namespace
+
+void TMainForm::SetItems(const std::vector<THiddenItem>& items) {
+    auto* list = findChild<QListWidget*>(QStringLiteral("HiddenFilesListBox"));
+    list->clear();
+    for (const auto& item : items) {
+        auto* row = new QListWidgetItem(QString::fromStdString(item.FilePath), list);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Unchecked);
+        // The row stands for this item, wherever it is in the store when Show is pressed.
+        row->setData(kItemTypeRole, int(item.ItemType));
+        row->setData(kItemPathRole, QByteArray::fromStdString(item.FilePath));
+    }
+}
+
+std::vector<THiddenItem> TMainForm::TickedItems() const {
+    const auto* list = findChild<QListWidget*>(QStringLiteral("HiddenFilesListBox"));
+    std::vector<THiddenItem> ticked;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* entry = list->item(row);
+        if (entry->checkState() != Qt::Checked) continue;
+        ticked.push_back({std::uint8_t(entry->data(kItemTypeRole).toInt()),
+                          entry->data(kItemPathRole).toByteArray().toStdString()});
+    }
+    return ticked;
+}
+
+void TMainForm::SetResult(const QString& completedText, const QString& filesText,
+                          const std::vector<TFinishRow>& skipped) {
+    findChild<QLabel*>(QStringLiteral("FinishInfoLabel"))->setText(completedText);
+    findChild<QLabel*>(QStringLiteral("FilesLabel"))->setText(filesText);
+    SkippedFilesListBox->clear();
+    for (const auto& entry : skipped) {
+        auto* row = new QListWidgetItem(entry.text, SkippedFilesListBox);
+        row->setToolTip(entry.toolTip);
+    }
+    SkippedFilesListBox->setVisible(!skipped.empty());
+    ExitButton->setVisible(false);
+    activateWindow();
+    setFocus();
+}
+
 void TMainForm::ChangeMainPassLabel1Click() { ChangeMainPassDialog().exec(); }
 
 void TMainForm::OperationsListBoxClick(int position) {

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-#include "wizard/WizardWindow.h"
+#include <memory>
+
+#include "ui/WizardPages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,9 +25,15 @@ class TOperationsListBox;
 
 // The program's main window, created once after StartUp and kept for the whole run: a
 // notebook of eight pages addressed by index, the command buttons below it and a status
-// line. The wizards drive it through TWizardWindow and reach its controls by their names.
-// Closing it ends the event loop.
-class TMainForm : public QWidget, public TWizardWindow {
+// line. The wizards drive it through TWizardWindow and the page interfaces it hands out, and
+// never touch its controls themselves. Closing it ends the event loop.
+class TMainForm : public QWidget,
+                  public TWizardWindow,
+                  private IWizardButtons,
+                  private IChooseFilesPage,
+                  private IShreddingSettingsPage,
+                  private IHiddenItemsPage,
+                  private IFinishPage {
     Q_OBJECT
 
 public:
@@ -33,7 +41,17 @@ public:
     static constexpr int ClientWidth = 698;
     static constexpr int ClientHeight = 475;
 
-    enum TPage { PageMain, PageEncrypt, PageChooseFiles, PageDecrypt, PageShred, PageHiddenList, PagePictures, PageFinish };
+    // The notebook's indexes, the same as TMainPage's.
+    enum TPage {
+        PageMain = int(TMainPage::Main),
+        PageEncrypt = int(TMainPage::EncryptionSettings),
+        PageChooseFiles = int(TMainPage::ChooseFiles),
+        PageDecrypt = int(TMainPage::DecryptionSettings),
+        PageShred = int(TMainPage::ShreddingSettings),
+        PageHiddenList = int(TMainPage::HiddenItems),
+        PagePictures = int(TMainPage::PictureHolder),
+        PageFinish = int(TMainPage::Finish)
+    };
 
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -42,17 +60,31 @@ public:
 
     // TWizardWindow
     QWidget* Window() override { return this; }
-    void ShowPage(int index) override;
-    int PageIndex() const override;
+    void ShowPage(TMainPage page) override { ShowPage(int(page)); }
+    TMainPage CurrentPage() const override { return TMainPage(PageIndex()); }
     void SetStepHint(const QString& hint) override;
+    IWizardButtons& Buttons() override { return *this; }
+    IChooseFilesPage& ChooseFilesPage() override { return *this; }
+    IEncryptionSettingsPage& EncryptionSettingsPage() override;
+    IDecryptionSettingsPage& DecryptionSettingsPage() override;
+    IShreddingSettingsPage& ShreddingSettingsPage() override { return *this; }
+    IHiddenItemsPage& HiddenItemsPage() override { return *this; }
+    IFinishPage& FinishPage() override { return *this; }
+    // The files tree, of the choose-files page.
     void BuildDrivesTree() override;
     void SetDecryptFilter(bool on) override;
     int CheckedCount() const override;
     std::vector<TTreeNodeSnapshot> TreeSnapshot() const override;
+
     bool CheckMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
     void ClearPasswordFields() override;
-    void SetShredStorageWarning(const QString& text) override;
+    // What the shred settings page says about the storage of the selection; empty hides it.
+    void SetShredStorageWarning(const QString& text);
+
+    // The notebook by index, as TPage counts.
+    void ShowPage(int index);
+    int PageIndex() const;
 
     TFilesTreeView* FilesTree() const { return FilesTreeView; }
     // What the status line shows now.
@@ -77,6 +109,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class TEncryptionSettings;
+    class TDecryptionSettings;
+
+    // IWizardButtons
+    void EnterWizardMode() override;
+    void LeaveWizardMode() override;
+    void SetNextCaption(const QString& caption) override;
+    void SetBackVisible(bool visible) override;
+    void EnableRunStarters(bool enabled) override;
+    // IChooseFilesPage
+    void SetTexts(const QString& header, const QString& description) override;
+    void SetPicture(TWizardPicture picture) override;
+    void SetChangeMainPassLinkVisible(bool visible) override;
+    // IShreddingSettingsPage
+    int SchemePosition() const override;
+    void SetStorageWarning(const QString& text) override { SetShredStorageWarning(text); }
+    // IHiddenItemsPage
+    void SetItems(const std::vector<THiddenItem>& items) override;
+    std::vector<THiddenItem> TickedItems() const override;
+    // IFinishPage
+    void SetResult(const QString& completedText, const QString& filesText,
+                   const std::vector<TFinishRow>& skipped) override;
+
     QWidget* NewPage(const QString& pictureName, QVBoxLayout*& content);
     void CreateMainPage();
     void CreateEncryptPage();
@@ -110,6 +165,8 @@ private:
     TOperationPassForm& OperationPassDialog();
 
     TWizardDriver* driver_ = nullptr;
+    std::unique_ptr<TEncryptionSettings> encryptionSettings_;
+    std::unique_ptr<TDecryptionSettings> decryptionSettings_;
     QStackedWidget* Notebook = nullptr;
     TOperationsListBox* OperationsListBox = nullptr;
     TFilesTreeView* FilesTreeView = nullptr;
@@ -137,6 +194,7 @@ private:
     bool closing_ = false;
     bool fitting_ = false;
     bool startPending_ = false;
+    bool stepButtonHadFocus_ = false;  // the last step's button, when the run started
     QStringList pictureErrors_;
 };
 

@@ -1,8 +1,5 @@
 #include "wizard/DecryptPath.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 #include "encryption/CryptoAlgorithms.h"
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
@@ -17,16 +14,15 @@ const TOperationPathClass TDecryptPath::Class{"TDecryptPath", &TDecryptPath::Get
 TDecryptPath::TDecryptPath(TWizardController& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TDecryptChooseFiles>(*this));
     Steps.push_back(std::make_unique<TDecryptSettings>(*this));
-    CopyPicture("DecryptBackImage");
+    Window().ChooseFilesPage().SetPicture(TWizardPicture::Decrypt);
     // Set before the user can expand anything: folders then list only encrypted files.
-    Window().SetDecryptFilter(true);
+    Window().ChooseFilesPage().SetDecryptFilter(true);
     SetStepHint("Decrypting_files_step1");
-    SetLabelText("ChooseFilesHeaderLabel", "Choose_file_to_decrypt");
-    SetLabelText("ChooseFilesDescLabel", "Choose_file_to_decrypt_full");
+    SetChooseFilesTexts("Choose_file_to_decrypt", "Choose_file_to_decrypt_full");
 }
 
 // However the wizard ends, the tree lists every file again afterwards.
-TDecryptPath::~TDecryptPath() { Window().SetDecryptFilter(false); }
+TDecryptPath::~TDecryptPath() { Window().ChooseFilesPage().SetDecryptFilter(false); }
 
 void TDecryptPath::ActivateOnCmdLine(TWizardController& owner) {
     TDecryptPath* path = StartPath<TDecryptPath>(owner);
@@ -37,26 +33,25 @@ void TDecryptPath::ActivateOnCmdLine(TWizardController& owner) {
 void TDecryptChooseFiles::Next() {
     Path.SetNextCaption("Decrypt");
     Path.SetStepHint("Decrypting_files_step2");
-    Path.ShowPage(3);
+    Path.ShowPage(TMainPage::DecryptionSettings);
 }
 
-void TDecryptChooseFiles::Back() { Path.Window().SetDecryptFilter(false); }
+void TDecryptChooseFiles::Back() { Path.Window().ChooseFilesPage().SetDecryptFilter(false); }
 
 void TDecryptSettings::Back() {
     Path.SetNextCaption("Next_");
     Path.SetStepHint("Decrypting_files_step1");
-    Path.ShowPage(2);
+    Path.ShowPage(TMainPage::ChooseFiles);
 }
 
 // No check of the password: one that does not open a file brings up the password dialog.
 void TDecryptSettings::Next() {
     if (Path.Owner().IsRunActive()) return;
     auto operation = std::make_unique<TDecrypt>();
-    const auto* password = Path.Control<QLineEdit>("DecryptPasswordEdit");
-    operation->PasswordBytes = password ? PasswordBytes(password->text()) : ByteString();
-    const auto* deleteAfter = Path.Control<QCheckBox>("DecryptDeleteAfterCryptCheckBox");
-    operation->DeleteSource = deleteAfter && deleteAfter->isChecked();
-    Path.Window().SetDecryptFilter(false);
+    const IDecryptionSettingsPage& page = Path.Window().DecryptionSettingsPage();
+    operation->PasswordBytes = PasswordBytes(page.Password());
+    operation->DeleteSource = page.DeleteAfter();
+    Path.Window().ChooseFilesPage().SetDecryptFilter(false);
     SetProgressPassCount(1);
     Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);
 }

@@ -1,7 +1,5 @@
 #include "wizard/HidePath.h"
 
-#include <QLabel>
-
 #include "operations/Operations.h"
 #include "wizard/WizardController.h"
 #include "wizard/WizardWindow.h"
@@ -22,17 +20,16 @@ THidePath::THidePath(TWizardController& owner) : TOperationPath(owner, TOwnWindo
     EnterWizardMode();
     SetNextCaption("Hide");
     SetStepHint("Hiding_files_step1");
-    Window().BuildDrivesTree();
-    CopyPicture("HideBackImage");
-    ShowPage(2);
-    if (auto* link = Control<QLabel>("ChangeMainPassLabel1")) link->setVisible(true);
-    SetLabelText("ChooseFilesHeaderLabel", "Choose_file_to_hide");
-    SetLabelText("ChooseFilesDescLabel", "Choose_file_to_hide_full");
+    Window().ChooseFilesPage().BuildDrivesTree();
+    Window().ChooseFilesPage().SetPicture(TWizardPicture::Hide);
+    ShowPage(TMainPage::ChooseFiles);
+    Window().ChooseFilesPage().SetChangeMainPassLinkVisible(true);
+    SetChooseFilesTexts("Choose_file_to_hide", "Choose_file_to_hide_full");
     Steps.push_back(std::make_unique<THideChooseFiles>(*this));
 }
 
 THidePath::~THidePath() {
-    if (auto* link = Control<QLabel>("ChangeMainPassLabel1")) link->setVisible(false);
+    Window().ChooseFilesPage().SetChangeMainPassLinkVisible(false);
 }
 
 // Nothing is asked after the main password: hiding starts at once.

@@ -1,12 +1,8 @@
 #include "wizard/OperationPathes.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QWidget>
 
 #include "i18n/LangConstants.h"
-#include "ui/AccessibleNames.h"
 #include "wizard/WizardController.h"
 #include "wizard/WizardWindow.h"
 
@@ -23,21 +19,16 @@ QString ConstantText(std::string_view name) { return QString::fromStdString(Lang
 
 TOperationPath::TOperationPath(TWizardController& owner) : owner_(owner) {
     EnterWizardMode();
-    Window().BuildDrivesTree();  // no tick of an earlier wizard survives
-    ShowPage(2);
+    Window().ChooseFilesPage().BuildDrivesTree();  // no tick of an earlier wizard survives
+    ShowPage(TMainPage::ChooseFiles);
 }
 
 TOperationPath::TOperationPath(TWizardController& owner, TOwnWindowSetup) : owner_(owner) {}
 
 TOperationPath::~TOperationPath() {
     Steps.clear();
-    if (auto* back = Control<QPushButton>("BackButton")) back->setVisible(false);
-    if (auto* next = Control<QPushButton>("NextButton")) {
-        next->setVisible(false);
-        SetCaption(next, ConstantText("Next_"));
-    }
-    if (auto* exit = Control<QPushButton>("ExitButton")) SetCaption(exit, ConstantText("Exit"));
-    ShowPage(0);
+    Window().Buttons().LeaveWizardMode();
+    ShowPage(TMainPage::Main);
     Window().SetStepHint(QString());
     // Finished, cancelled or failed: the typed password leaves with the wizard, and the next
     // one starts with empty, masked fields.
@@ -46,8 +37,6 @@ TOperationPath::~TOperationPath() {
 }
 
 TWizardWindow& TOperationPath::Window() const { return owner_.Window(); }
-
-QWidget* TOperationPath::MainWidget() const { return owner_.Window().Window(); }
 
 void TOperationPath::Next() {
     const int count = int(Steps.size());
@@ -76,29 +65,20 @@ void TOperationPath::Back() {
 }
 
 void TOperationPath::EnterWizardMode() {
-    if (auto* next = Control<QPushButton>("NextButton")) next->setVisible(true);
-    if (auto* back = Control<QPushButton>("BackButton")) back->setVisible(true);
-    if (auto* exit = Control<QPushButton>("ExitButton")) SetCaption(exit, ConstantText("Cancel"));
+    Window().Buttons().EnterWizardMode();
 }
 
 void TOperationPath::SetStepHint(std::string_view constant) { Window().SetStepHint(ConstantText(constant)); }
 
 void TOperationPath::SetNextCaption(std::string_view constant) {
-    if (auto* next = Control<QPushButton>("NextButton")) SetCaption(next, ConstantText(constant));
+    Window().Buttons().SetNextCaption(ConstantText(constant));
 }
 
-void TOperationPath::SetLabelText(const char* label, std::string_view constant) {
-    if (auto* l = Control<QLabel>(label)) SetCaption(l, ConstantText(constant));
+void TOperationPath::SetChooseFilesTexts(std::string_view header, std::string_view description) {
+    Window().ChooseFilesPage().SetTexts(ConstantText(header), ConstantText(description));
 }
 
-void TOperationPath::ShowPage(int index) { Window().ShowPage(index); }
-
-void TOperationPath::CopyPicture(const char* imageControl) {
-    const auto* source = Control<QLabel>(imageControl);
-    const QPixmap picture = source ? source->pixmap() : QPixmap();
-    for (const char* target : {"ChooseFileBackImage", "FinishBackImage"})
-        if (auto* l = Control<QLabel>(target)) l->setPixmap(picture);
-}
+void TOperationPath::ShowPage(TMainPage page) { Window().ShowPage(page); }
 
 void CreatePathRegistry() {
     delete g_pathRegistry;

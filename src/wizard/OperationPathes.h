@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "wizard/WizardWindow.h"
+
 namespace vantrel {
 
 class TOperationPath;
 class TWizardController;
-class TWizardWindow;
 
 // The text of a message constant, for a window.
 QString ConstantText(std::string_view name);
@@ -56,18 +57,13 @@ public:
     int CurrentStep = 0;
     std::vector<std::unique_ptr<TOperationStep>> Steps;
 
-    // Services the steps share: a control of the main window by its component name, the
-    // window's step hint, captions, pages and the operation picture.
-    template <class T>
-    T* Control(const char* name) const {
-        return MainWidget()->findChild<T*>(QString::fromLatin1(name));
-    }
+    // Services the steps share: the window's step hint, the Next caption and pages, each
+    // text by its message constant.
     void SetStepHint(std::string_view constant);
     void SetNextCaption(std::string_view constant);
-    void SetLabelText(const char* label, std::string_view constant);
-    void ShowPage(int index);
-    // Copies the picture of the named control into the choose-files and finish pages.
-    void CopyPicture(const char* imageControl);
+    // The choose-files page's header and description.
+    void SetChooseFilesTexts(std::string_view header, std::string_view description);
+    void ShowPage(TMainPage page);
 
 protected:
     // The base constructor: wizard mode, the files tree rebuilt, the choose-files page.
@@ -80,8 +76,6 @@ protected:
     void EnterWizardMode();
 
 private:
-    QWidget* MainWidget() const;
-
     TWizardController& owner_;
 };
 

@@ -1,7 +1,5 @@
 #include "wizard/ShowPath.h"
 
-#include <QListWidget>
-
 #include <exception>
 
 #include "hide/HiddenConfig.h"
@@ -13,50 +11,32 @@
 
 namespace vantrel {
 
-namespace {
-constexpr int kItemTypeRole = Qt::UserRole;
-constexpr int kItemPathRole = Qt::UserRole + 1;
-}  // namespace
-
 bool TShowPath::Admit(TWizardController& owner) { return owner.Window().CheckMainPassword(); }
 
 TShowPath::TShowPath(TWizardController& owner) : TOperationPath(owner, TOwnWindowSetup{}) {
     EnterWizardMode();
     SetNextCaption("Show");
     SetStepHint("Showing_files_step1");
-    CopyPicture("ShowBackImage");
-    ShowPage(5);
+    Window().ChooseFilesPage().SetPicture(TWizardPicture::Show);
+    ShowPage(TMainPage::HiddenItems);
     FillHiddenFilesList(*this);
     Steps.push_back(std::make_unique<TShowListOfHidden>(*this));
 }
 
 void FillHiddenFilesList(TOperationPath& path) {
-    auto* list = path.Control<QListWidget>("HiddenFilesListBox");
-    if (!list) return;
-    list->clear();
-    for (const auto& item : HiddenItemsStore->Items()) {
-        auto* row = new QListWidgetItem(QString::fromStdString(item.FilePath), list);
-        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(Qt::Unchecked);
-        // The row stands for this item, wherever it is in the store when Show is pressed.
-        row->setData(kItemTypeRole, int(item.ItemType));
-        row->setData(kItemPathRole, QByteArray::fromStdString(item.FilePath));
-    }
+    path.Window().HiddenItemsPage().SetItems(HiddenItemsStore->Items());
 }
 
 // Each ticked row shows the item it was listed for: other runs may have shown items since
 // the list was filled, and positions in the store have moved.
 void TShowListOfHidden::Next() {
-    auto* list = Path.Control<QListWidget>("HiddenFilesListBox");
-    if (!list) return;
+    const std::vector<THiddenItem> ticked = Path.Window().HiddenItemsPage().TickedItems();
     TShow show;
     int shown = 0;
     std::vector<TSkippedFile> skipped;
-    for (int row = list->count() - 1; row >= 0; --row) {
-        const QListWidgetItem* entry = list->item(row);
-        if (entry->checkState() != Qt::Checked) continue;
-        const THiddenItem item{std::uint8_t(entry->data(kItemTypeRole).toInt()),
-                               entry->data(kItemPathRole).toByteArray().toStdString()};
+    // The last ticked row first: the finish page lists what was left alone in that order.
+    for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
+        const THiddenItem& item = *it;
         try {
             show.ResetResult();
             show.Item = item;

@@ -1,7 +1,5 @@
 #include "wizard/ShredPath.h"
 
-#include <QComboBox>
-
 #include "app/CmdLineActivate.h"
 #include "base/PrintableText.h"
 #include "operations/Operations.h"
@@ -29,7 +27,7 @@ void CollectTicked(const TTreeNodeSnapshot& node, std::vector<std::string>& path
 // against overwriting there.
 QString StorageWarning(TOperationPath& path) {
     std::vector<std::string> paths = CmdLineFiles();
-    for (const auto& root : path.Window().TreeSnapshot()) CollectTicked(root, paths);
+    for (const auto& root : path.Window().ChooseFilesPage().TreeSnapshot()) CollectTicked(root, paths);
     std::string text;
     for (const auto& warning : ShredStorageWarnings(paths)) text += (text.empty() ? "" : "\n") + warning;
     return QString::fromStdString(PrintableMessage(text));
@@ -43,40 +41,38 @@ const TOperationPathClass TShredPath::Class{"TShredPath", &TShredPath::GetCmdLin
 TShredPath::TShredPath(TWizardController& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TShredChooseFiles>(*this));
     Steps.push_back(std::make_unique<TShredSettings>(*this));
-    CopyPicture("ShredBackImage");
+    Window().ChooseFilesPage().SetPicture(TWizardPicture::Shred);
     SetStepHint("Shredding_files_step1");
-    SetLabelText("ChooseFilesHeaderLabel", "Choose_files_to_shred");
-    SetLabelText("ChooseFilesDescLabel", "Choose_files_to_shred_full");
+    SetChooseFilesTexts("Choose_files_to_shred", "Choose_files_to_shred_full");
 }
 
 void TShredPath::ActivateOnCmdLine(TWizardController& owner) {
     TShredPath* path = StartPath<TShredPath>(owner);
     path->Next();
     owner.LoadCommandLineFiles();
-    path->Window().SetShredStorageWarning(StorageWarning(*path));  // now with the handed-over paths
+    path->Window().ShreddingSettingsPage().SetStorageWarning(StorageWarning(*path));  // now with the handed-over paths
 }
 
 void TShredChooseFiles::Next() {
     Path.SetNextCaption("Shred");
     Path.SetStepHint("Shredding_files_step2");
-    Path.Window().SetShredStorageWarning(StorageWarning(Path));
-    Path.ShowPage(4);
+    Path.Window().ShreddingSettingsPage().SetStorageWarning(StorageWarning(Path));
+    Path.ShowPage(TMainPage::ShreddingSettings);
 }
 
 void TShredSettings::Back() {
     Path.SetNextCaption("Next_");
     Path.SetStepHint("Shredding_files_step1");
-    Path.ShowPage(2);
+    Path.ShowPage(TMainPage::ChooseFiles);
 }
 
 // The files were chosen two pages ago; only storage where overwriting may not reach earlier
 // copies of the data is asked about once more, with the page's warning in the question.
 void TShredSettings::Next() {
-    const auto* schemeBox = Path.Control<QComboBox>("ShredAlgorithmComboBox");
-    const int position = schemeBox ? schemeBox->currentIndex() : -1;
+    const int position = Path.Window().ShreddingSettingsPage().SchemePosition();
     if (position < 0 || position >= int(ShredAlgorithmList.size()) || Path.Owner().IsRunActive()) return;
     const QString warning = StorageWarning(Path);
-    Path.Window().SetShredStorageWarning(warning);
+    Path.Window().ShreddingSettingsPage().SetStorageWarning(warning);
     if (!warning.isEmpty()) {
         const QString question = warning + QStringLiteral("\n\n") + QString::fromStdString(ShredAnywayQuestion());
         if (TMessageBox::Question(Path.Window().Window(), question) != QMessageBox::Yes) return;

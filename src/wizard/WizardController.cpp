@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QWidget>
 
 #include <chrono>
@@ -121,7 +118,7 @@ bool TWizardController::IsRunActive() const { return run_ != nullptr || IsOperat
 
 bool TWizardController::StartRun(std::unique_ptr<TOperation> operation, TSelectionMode mode) {
     if (quitting_ || IsRunActive()) return false;
-    auto worker = StartOperation(std::move(operation), mode, *host_, CmdLineFiles(), window_.TreeSnapshot());
+    auto worker = StartOperation(std::move(operation), mode, *host_, CmdLineFiles(), window_.ChooseFilesPage().TreeSnapshot());
     if (!worker) return false;
     run_ = std::move(worker);
     EnableRunStarters(false);
@@ -145,26 +142,17 @@ void TWizardController::FinishRun(TFilesIterationThread& worker) {
 
 void TWizardController::ShowFinishPage(const QString& completedText, int doneCount, const QString& doneVerb,
                                        const std::vector<TSkippedFile>& skipped) {
-    QWidget* main = window_.Window();
-    window_.ShowPage(7);
-    if (auto* info = main->findChild<QLabel*>(QStringLiteral("FinishInfoLabel"))) info->setText(completedText);
-    if (auto* files = main->findChild<QLabel*>(QStringLiteral("FilesLabel"))) {
-        const std::string format = LangConstant(doneCount >= 2 ? "Files_were" : "File_was");
-        files->setText(QString::fromStdString(
-            FormatMessageText(format, {std::to_string(doneCount), doneVerb.toStdString()})));
+    window_.ShowPage(TMainPage::Finish);
+    const std::string format = LangConstant(doneCount >= 2 ? "Files_were" : "File_was");
+    const QString filesText =
+        QString::fromStdString(FormatMessageText(format, {std::to_string(doneCount), doneVerb.toStdString()}));
+    std::vector<TFinishRow> rows;
+    for (const auto& entry : skipped) {
+        // The reason is a sentence that names the file already.
+        rows.push_back({QString::fromStdString(PrintableMessage(entry.reason)),
+                        QString::fromStdString(PrintableName(entry.path))});
     }
-    if (auto* list = main->findChild<QListWidget*>(QStringLiteral("SkippedFilesListBox"))) {
-        list->clear();
-        for (const auto& entry : skipped) {
-            // The reason is a sentence that names the file already.
-            auto* row = new QListWidgetItem(QString::fromStdString(PrintableMessage(entry.reason)), list);
-            row->setToolTip(QString::fromStdString(PrintableName(entry.path)));
-        }
-        list->setVisible(!skipped.empty());
-    }
-    if (auto* exit = main->findChild<QPushButton*>(QStringLiteral("ExitButton"))) exit->setVisible(false);
-    main->activateWindow();
-    main->setFocus();
+    window_.FinishPage().SetResult(completedText, filesText, rows);
 }
 
 // Comes once per run, on cancel or at its end; from here the run's end is near, and the
@@ -198,15 +186,7 @@ void TWizardController::RunEnded(const std::shared_ptr<TFilesIterationThread>& w
 
 // While a run goes, nothing that could start another is usable: the last step's button and the
 // operation list.
-// Disabling the step's button passes the keyboard focus on, to Cancel, where Return would end the
-// wizard; a run that leaves the wizard on its step gives the focus back.
-void TWizardController::EnableRunStarters(bool enabled) {
-    auto* next = window_.Window()->findChild<QWidget*>(QStringLiteral("NextButton"));
-    if (!enabled) stepButtonHadFocus_ = next && next->hasFocus();
-    for (const char* name : {"NextButton", "OperationsListBox"})
-        if (auto* control = window_.Window()->findChild<QWidget*>(QString::fromLatin1(name))) control->setEnabled(enabled);
-    if (enabled && stepButtonHadFocus_ && next && next->isVisible()) next->setFocus(Qt::OtherFocusReason);
-}
+void TWizardController::EnableRunStarters(bool enabled) { window_.Buttons().EnableRunStarters(enabled); }
 
 void TWizardController::PrepareQuit() {
     quitting_ = true;

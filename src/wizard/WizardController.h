@@ -46,7 +46,7 @@ public:
     // the command line), then show the progress window. False when it could not start: a run
     // is still active, or the program is quitting.
     bool StartRun(std::unique_ptr<TOperation> operation, TSelectionMode mode);
-    // Page 7 with the completion text, the count of the files done and those left alone.
+    // The finish page with the completion text, the count of the files done and those left alone.
     void ShowFinishPage(const QString& completedText, int doneCount, const QString& doneVerb,
                         const std::vector<TSkippedFile>& skipped);
 
@@ -73,7 +73,6 @@ private:
     QTimer runWatch_;
     std::shared_ptr<TFilesIterationThread> run_;
     bool quitting_ = false;
-    bool stepButtonHadFocus_ = false;  // the last step's button, when the run started
 };
 
 // How long the controller looks again whether a run has ended, in milliseconds.
