@@ -66,18 +66,19 @@ struct Options {
     std::vector<std::string> paths;
 };
 
-Options Parse(int argc, char** argv) {
+Options Parse(const std::vector<std::string>& args) {
     Options o;
-    if (argc < 2) throw UsageError{"no command given"};
-    o.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
+    const std::size_t argc = args.size();
+    if (argc < 1) throw UsageError{"no command given"};
+    o.command = args[0];
+    for (std::size_t i = 1; i < argc; ++i) {
+        const std::string a = args[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) throw UsageError{a + " needs a value"};
-            return argv[++i];
+            return args[++i];
         };
         if (a == "--") {
-            for (++i; i < argc; ++i) o.paths.push_back(argv[i]);
+            for (++i; i < argc; ++i) o.paths.push_back(args[i]);
         } else if ((a == "-a" || a == "--algorithm") && o.command == "encrypt") {
             o.algorithm = value();
         } else if ((a == "-s" || a == "--scheme") && o.command == "shred") {
@@ -133,33 +134,33 @@ int SchemePositionOf(const std::string& spec) {
 
 // The password as the user typed it, from the file or the terminal; nothing when it could
 // not be had (the reason is printed).
-std::optional<std::string> ReadPasswordText(const Options& o, bool confirm, const char* prompt) {
+std::optional<std::string> ReadPasswordText(TCliContext& c, const Options& o, bool confirm, const char* prompt) {
     std::optional<std::string> text;
     if (o.keyFile) {
         try {
             text = ReadLinesWithCrLf(*o.keyFile);
         } catch (const std::exception& e) {
-            std::cerr << "vantrel-cli: cannot read the key file: " << PrintableMessage(e.what()) << "\n";
+            c.err << "vantrel-cli: cannot read the key file: " << PrintableMessage(e.what()) << "\n";
             return std::nullopt;
         }
     } else if (o.passwordFile) {
         text = FirstLineOf(*o.passwordFile);
         if (!text) {
-            std::cerr << "vantrel-cli: cannot read the password file " << PrintableName(*o.passwordFile) << "\n";
+            c.err << "vantrel-cli: cannot read the password file " << PrintableName(*o.passwordFile) << "\n";
             return std::nullopt;
         }
     } else {
-        text = AskHidden(prompt);
+        text = c.askHidden(prompt);
         if (!text) {
-            std::cerr << "vantrel-cli: no terminal to ask for the password; use --password-file\n";
+            c.err << "vantrel-cli: no terminal to ask for the password; use --password-file\n";
             return std::nullopt;
         }
         if (confirm) {
-            auto again = AskHidden("Password again: ");
+            auto again = c.askHidden("Password again: ");
             const bool same = again && *again == *text;
             if (again) SecureZero(again->data(), again->size());
             if (!same) {
-                std::cerr << "vantrel-cli: " << LangConstant("Second_pass_not_equal_first") << "\n";
+                c.err << "vantrel-cli: " << LangConstant("Second_pass_not_equal_first") << "\n";
                 SecureZero(text->data(), text->size());
                 return std::nullopt;
             }
@@ -170,11 +171,11 @@ std::optional<std::string> ReadPasswordText(const Options& o, bool confirm, cons
 
 // A file password: not empty, and converted to the system's code page as a typed password
 // always is.
-std::optional<ByteString> ReadPassword(const Options& o, bool confirm) {
-    auto text = ReadPasswordText(o, confirm, "Password: ");
+std::optional<ByteString> ReadPassword(TCliContext& c, const Options& o, bool confirm) {
+    auto text = ReadPasswordText(c, o, confirm, "Password: ");
     if (!text) return std::nullopt;
     if (text->empty()) {
-        std::cerr << "vantrel-cli: " << LangConstant("Enter_password_first") << "\n";
+        c.err << "vantrel-cli: " << LangConstant("Enter_password_first") << "\n";
         return std::nullopt;
     }
     ByteString bytes = Utf8ToAnsi(*text);
@@ -182,7 +183,7 @@ std::optional<ByteString> ReadPassword(const Options& o, bool confirm) {
     return bytes;
 }
 
-int RunCrypt(const Options& o, bool encrypt) {
+int RunCrypt(TCliContext& c, const Options& o, bool encrypt) {
     if (o.paths.empty()) throw UsageError{"no PATH given"};
     std::unique_ptr<TCrypt> op;
     if (encrypt) {
@@ -194,66 +195,66 @@ int RunCrypt(const Options& o, bool encrypt) {
         op = std::make_unique<TDecrypt>();
         SetProgressPassCount(1);
     }
-    auto password = ReadPassword(o, encrypt);
+    auto password = ReadPassword(c, o, encrypt);
     if (!password) return 1;
     op->PasswordBytes = std::move(*password);
     op->DeleteSource = o.deleteSource;
-    TTerminalHost host(/*mayAskPasswords=*/!o.passwordFile && !o.keyFile && HaveTerminal());
+    TTerminalHost host(c, /*mayAskPasswords=*/!o.passwordFile && !o.keyFile && c.haveTerminal);
     auto worker = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths);
     return host.Run(worker);
 }
 
 // Where overwriting may not reach earlier copies of the data, the user hears it before the
 // run starts, once per file system or device, and the run goes on only when confirmed.
-bool ConfirmShredStorage(const Options& o) {
+bool ConfirmShredStorage(TCliContext& c, const Options& o) {
     const auto warnings = ShredStorageWarnings(o.paths);
     if (warnings.empty()) return true;
-    for (const auto& w : warnings) std::cerr << "vantrel-cli: " << PrintableMessage(w) << "\n";
+    for (const auto& w : warnings) c.err << "vantrel-cli: " << PrintableMessage(w) << "\n";
     if (o.yes) return true;
-    const auto answer = AskVisible(ShredAnywayQuestion() + " [y/N] ");
+    const auto answer = c.askVisible(ShredAnywayQuestion() + " [y/N] ");
     if (!answer) {
-        std::cerr << "vantrel-cli: nothing was shredded; give --yes to shred anyway\n";
+        c.err << "vantrel-cli: nothing was shredded; give --yes to shred anyway\n";
         return false;
     }
     if (*answer == "y" || *answer == "Y" || *answer == "yes") return true;
-    std::cerr << "vantrel-cli: nothing was shredded\n";
+    c.err << "vantrel-cli: nothing was shredded\n";
     return false;
 }
 
-int RunShred(const Options& o) {
+int RunShred(TCliContext& c, const Options& o) {
     if (o.paths.empty()) throw UsageError{"no PATH given"};
     auto op = std::make_unique<TShred>();
     op->Scheme = ShredAlgorithmList[std::size_t(SchemePositionOf(o.scheme.value_or("0")))].get();
-    if (!ConfirmShredStorage(o)) return 1;
-    TTerminalHost host(false);
+    if (!ConfirmShredStorage(c, o)) return 1;
+    TTerminalHost host(c, false);
     return host.Run(StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths));
 }
 
 // As the hide and show wizards begin: the main password must be proved, or, when none is
 // set, the one given becomes it.
-bool CheckMainPassword(const Options& o) {
+bool CheckMainPassword(TCliContext& c, const Options& o) {
     if (!HiddenItemsStore->HasPassword() && HiddenItemsStore->DamagedCopy())
-        std::cerr << "vantrel-cli: the main password given now becomes the new one, because the record of hidden "
+        c.err << "vantrel-cli: the main password given now becomes the new one, because the record of hidden "
                      "items could not be read\n";
-    auto typed = ReadPasswordText(o, false, "Main password: ");
+    auto typed = ReadPasswordText(c, o, false, "Main password: ");
     if (!typed) return false;
     const bool ok = HiddenItemsStore->HasPassword() ? HiddenItemsStore->CheckPassword(*typed) : true;
     if (ok && !HiddenItemsStore->HasPassword()) HiddenItemsStore->SetPassword(*typed);
     SecureZero(typed->data(), typed->size());
-    if (!ok) std::cerr << "vantrel-cli: " << LangConstant("Wrong_password") << "\n";
+    if (!ok) c.err << "vantrel-cli: " << LangConstant("Wrong_password") << "\n";
     return ok;
 }
 
-int RunHide(const Options& o) {
+int RunHide(TCliContext& c, const Options& o) {
     if (o.paths.empty()) throw UsageError{"no PATH given"};
-    if (!CheckMainPassword(o)) return 1;
-    TTerminalHost host(false);
+    if (!CheckMainPassword(c, o)) return 1;
+    TTerminalHost host(c, false);
     const int status = host.Run(StartOperation(std::make_unique<THide>(), TSelectionMode::WholeItems, host, o.paths));
     HiddenItemsStore->Save();
     return status;
 }
 
-int RunShow(const Options& o) {
+int RunShow(TCliContext& c, const Options& o) {
     // The items are taken as the user names them now: by the time the password is in, other
     // runs may have shown items and moved the rest to other positions.
     const std::vector<THiddenItem> listed = HiddenItemsStore->Items();
@@ -272,7 +273,7 @@ int RunShow(const Options& o) {
     }
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    if (!CheckMainPassword(o)) return 1;
+    if (!CheckMainPassword(c, o)) return 1;
     TShow show;
     int shown = 0, failed = 0;
     for (const std::size_t index : indexes) {
@@ -283,109 +284,123 @@ int RunShow(const Options& o) {
             ++shown;
         } else {
             ++failed;
-            std::cerr << "vantrel-cli: " << show.LastReason() << "\n";
+            c.err << "vantrel-cli: " << show.LastReason() << "\n";
         }
     }
     HiddenItemsStore->Save();
-    std::cerr << show.GetCompletedText() << ": "
+    c.err << show.GetCompletedText() << ": "
               << FormatMessageText(LangConstant(shown >= 2 ? "Files_were" : "File_was"),
                                    {std::to_string(shown), show.GetDoneVerb()})
               << "\n";
     return failed ? 1 : 0;
 }
 
-int ListHidden() {
+int ListHidden(TCliContext& c) {
     const auto items = HiddenItemsStore->Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const char* type = items[i].ItemType == hitFolder ? "folder" : items[i].ItemType == hitDrive ? "drive" : "file";
-        std::cout << i << '\t' << type << '\t' << PrintableName(items[i].FilePath) << '\n';
+        c.out << i << '\t' << type << '\t' << PrintableName(items[i].FilePath) << '\n';
     }
     return 0;
 }
 
-int ListSchemes() {
+int ListSchemes(TCliContext& c) {
     for (std::size_t i = 0; i < ShredAlgorithmList.size(); ++i) {
         const auto& scheme = *ShredAlgorithmList[i];
-        std::cout << i << '\t' << scheme.ClassName() << '\t' << ShredAlgorithmBoxText(int(i)) << '\t'
+        c.out << i << '\t' << scheme.ClassName() << '\t' << ShredAlgorithmBoxText(int(i)) << '\t'
                   << GetShredDescription(scheme) << '\n';
     }
     return 0;
 }
 
-int ListAlgorithms() {
+int ListAlgorithms(TCliContext& c) {
     for (int i = 0; i < AlgorithmCount(); ++i) {
         const auto& a = AlgorithmAt(i);
-        std::cout << i << '\t' << a.Tag().View() << '\t' << AlgorithmBoxText(i) << '\t'
+        c.out << i << '\t' << a.Tag().View() << '\t' << AlgorithmBoxText(i) << '\t'
                   << GetAlgorithmDescription(a) << '\n';
     }
     return 0;
 }
 
-int SelfTest() {
+int SelfTest(TCliContext& c) {
     bool all = true;
     auto line = [&](const std::string& name, bool ok) {
-        std::cout << name << '\t' << (ok ? "ok" : "FAILED") << '\n';
+        c.out << name << '\t' << (ok ? "ok" : "FAILED") << '\n';
         all = all && ok;
     };
     for (int i = 0; i + 1 < AlgorithmCount(); ++i) {
-        const auto* c = AlgorithmAt(i).Cipher();
-        line(c->ClassAlgorithm(), c->RunSelfTest());
+        const auto* cipher = AlgorithmAt(i).Cipher();
+        line(cipher->ClassAlgorithm(), cipher->RunSelfTest());
     }
     line(TVC_sha1().ClassAlgorithm(), TVC_sha1().RunSelfTest());
     return all ? 0 : 1;
 }
 
-int Dispatch(const Options& o) {
-    if (o.command == "encrypt") return RunCrypt(o, true);
-    if (o.command == "decrypt") return RunCrypt(o, false);
-    if (o.command == "algorithms") return ListAlgorithms();
-    if (o.command == "selftest") return SelfTest();
-    if (o.command == "shred") return RunShred(o);
-    if (o.command == "schemes") return ListSchemes();
+int Dispatch(TCliContext& c, const Options& o) {
+    if (o.command == "encrypt") return RunCrypt(c, o, true);
+    if (o.command == "decrypt") return RunCrypt(c, o, false);
+    if (o.command == "algorithms") return ListAlgorithms(c);
+    if (o.command == "selftest") return SelfTest(c);
+    if (o.command == "shred") return RunShred(c, o);
+    if (o.command == "schemes") return ListSchemes(c);
     if (o.command == "hide" || o.command == "show" || o.command == "hidden") {
         InitHiddenConfig();
         if (const auto aside = HiddenItemsStore->DamagedCopy())
-            std::cerr << "vantrel-cli: " << FormatMessageText(LangConstant("Store_damaged"), {*aside}) << "\n";
+            c.err << "vantrel-cli: " << FormatMessageText(LangConstant("Store_damaged"), {*aside}) << "\n";
         // Released without the save of DoneHiddenConfig: hide and show save after a
         // successful run, and a refused main password must leave the file as it was.
         struct ReleaseStore {
             ~ReleaseStore() { HiddenItemsStore.reset(); }
         } release;
-        if (o.command == "hide") return RunHide(o);
-        if (o.command == "show") return RunShow(o);
-        return ListHidden();
+        if (o.command == "hide") return RunHide(c, o);
+        if (o.command == "show") return RunShow(c, o);
+        return ListHidden(c);
     }
     throw UsageError{"unknown command " + o.command};
 }
 
 }  // namespace
 
-int Main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << kUsage;
+int Run(TCliContext& c, const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        c.out << kUsage;
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "vantrel-cli " << VANTREL_VERSION << '\n';
+    if (!args.empty() && args[0] == "--version") {
+        c.out << "vantrel-cli " << VANTREL_VERSION << '\n';
         return 0;
     }
     try {
-        const Options o = Parse(argc, argv);
-        InstallInterruptHandler();
+        const Options o = Parse(args);
         const int language = LanguageSetting();
         InitCryptoAlgorithms(language);
         InitShredAlgorithms(language);
-        const int status = Dispatch(o);
-        DoneShredAlgorithms();
-        DoneCryptoAlgorithms();
-        return status;
+        // Released on every way out, so a command run in-process leaves no registry behind.
+        struct ReleaseRegistries {
+            ~ReleaseRegistries() {
+                DoneShredAlgorithms();
+                DoneCryptoAlgorithms();
+            }
+        } release;
+        return Dispatch(c, o);
     } catch (const UsageError& e) {
-        std::cerr << "vantrel-cli: " << PrintableMessage(e.text) << "\n" << kUsage;
+        c.err << "vantrel-cli: " << PrintableMessage(e.text) << "\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "vantrel-cli: " << PrintableMessage(e.what()) << "\n";
+        c.err << "vantrel-cli: " << PrintableMessage(e.what()) << "\n";
         return 1;
     }
+}
+
+int Main(int argc, char** argv) {
+    TCliContext context{std::cout, std::cerr};
+    context.askHidden = AskHidden;
+    context.askVisible = AskVisible;
+    context.haveTerminal = HaveTerminal();
+    context.drawProgress = StderrIsTerminal();
+    context.takeInterrupt = TakeInterrupt;
+    InstallInterruptHandler();
+    return Run(context, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
 }  // namespace vantrel::cli

@@ -9,6 +9,7 @@
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
+#include "operations/ProgressFigures.h"
 #include "platform/CodePage.h"
 
 namespace vantrel::cli {
@@ -18,23 +19,6 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnInterrupt(int) { g_interrupted = 1; }
-
-std::string Clock(double seconds) {
-    if (seconds < 0) seconds = 0;
-    const auto s = static_cast<long long>(seconds);
-    char buf[32];
-    if (s >= 3600)
-        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    else
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
-    return buf;
-}
-
-int Percent(std::int64_t part, std::int64_t whole) {
-    if (whole <= 0) return 0;
-    const double p = 100.0 * double(part) / double(whole);
-    return p < 0 ? 0 : p > 100 ? 100 : int(p);
-}
 
 }  // namespace
 
@@ -46,13 +30,19 @@ void InstallInterruptHandler() {
     ::sigaction(SIGTERM, &sa, nullptr);
 }
 
+bool TakeInterrupt() {
+    if (!g_interrupted) return false;
+    g_interrupted = 0;
+    return true;
+}
+
 bool TTerminalHost::AskPassword(const std::string& promptFileName, ByteString& password) {
     const std::string prompt = FormatMessageText(LangConstant("Enter_valid_pass"), {promptFileName});
     std::lock_guard lock(out_);
     std::optional<std::string> typed;
-    if (mayAsk_) {
-        if (drewProgress_) std::cerr << "\r\033[K";
-        typed = AskHidden(prompt + ": ");
+    if (mayAsk_ && c_.askHidden) {
+        if (drewProgress_) c_.err << "\r\033[K";
+        typed = c_.askHidden(prompt + ": ");
     }
     if (!typed) return false;  // the file is listed as skipped when the run ends
     password = Utf8ToAnsi(*typed);
@@ -62,8 +52,8 @@ bool TTerminalHost::AskPassword(const std::string& promptFileName, ByteString& p
 
 void TTerminalHost::ShowMessage(const std::string& text) {
     std::lock_guard lock(out_);
-    if (drewProgress_) std::cerr << "\r\033[K";
-    std::cerr << "vantrel-cli: " << PrintableMessage(text) << "\n";
+    if (drewProgress_) c_.err << "\r\033[K";
+    c_.err << "vantrel-cli: " << PrintableMessage(text) << "\n";
     shown_.insert(text);
 }
 
@@ -81,8 +71,8 @@ std::string CountLine(TFilesIterationThread& worker) {
 void TTerminalHost::Finish(TFilesIterationThread& worker) {
     const std::string line = CountLine(worker);
     std::lock_guard lock(out_);
-    if (drewProgress_) std::cerr << "\r\033[K";
-    std::cerr << PrintableMessage(worker.Operation().GetCompletedText()) << ": " << line << "\n";
+    if (drewProgress_) c_.err << "\r\033[K";
+    c_.err << PrintableMessage(worker.Operation().GetCompletedText()) << ": " << line << "\n";
 }
 
 // Each skipped file with its reason, unless the reason was shown as the run went; then the
@@ -91,20 +81,21 @@ bool TTerminalHost::ReportSkipped(const TFilesIterationThread& worker) {
     const auto skipped = worker.SkippedFiles();
     if (skipped.empty()) return false;
     for (const auto& s : skipped)
-        if (!shown_.count(s.reason)) std::cerr << "vantrel-cli: " << PrintableMessage(s.reason) << "\n";
-    std::cerr << "vantrel-cli: " << skipped.size() << (skipped.size() == 1 ? " file" : " files") << " skipped\n";
+        if (!shown_.count(s.reason)) c_.err << "vantrel-cli: " << PrintableMessage(s.reason) << "\n";
+    c_.err << "vantrel-cli: " << skipped.size() << (skipped.size() == 1 ? " file" : " files") << " skipped\n";
     return true;
 }
 
 void TTerminalHost::DrawProgress(const TProgressSnapshot& p, bool final) {
     std::lock_guard lock(out_);
     if (final) {
-        if (drewProgress_) std::cerr << "\r\033[K" << std::flush;
+        if (drewProgress_) c_.err << "\r\033[K" << std::flush;
         return;
     }
     if (p.fileCount == 0) return;
-    const int file = Percent(p.currentFileDone, p.currentFileTotal);
-    const int all = Percent(p.doneBytes, p.totalBytes);
+    const TProgressFigures figures = FormatProgress(p);
+    const int file = figures.filePercent;
+    const int all = figures.allPercent;
     std::string bar(20, '.');
     for (int i = 0; i < file / 5; ++i) bar[std::size_t(i)] = '#';
     std::string name = PrintableName(p.currentFile);
@@ -116,20 +107,19 @@ void TTerminalHost::DrawProgress(const TProgressSnapshot& p, bool final) {
     }
     char line[256];
     std::snprintf(line, sizeof line, "\r\033[K%3d%% [%s] %s  (%d of %d)  all %d%%  %s left", file, bar.c_str(),
-                  name.c_str(), p.currentIndex, p.fileCount, all, Clock(p.remainingSeconds).c_str());
-    std::cerr << line << std::flush;
+                  name.c_str(), p.currentIndex, p.fileCount, all, figures.remaining.c_str());
+    c_.err << line << std::flush;
     drewProgress_ = true;
 }
 
 int TTerminalHost::Run(const std::shared_ptr<TFilesIterationThread>& worker) {
-    const bool draw = StderrIsTerminal();
-    while (worker->Outcome() == TRunOutcome::Running) {
-        if (g_interrupted) {
-            CancelOperation();
-            g_interrupted = 0;
-        }
+    const bool draw = c_.drawProgress;
+    // The end wakes this wait at once; the period only paces the progress line and the
+    // look at Ctrl-C, which a signal handler cannot signal through a condition variable.
+    for (;;) {
+        if (c_.takeInterrupt && c_.takeInterrupt()) CancelOperation();
         if (draw) DrawProgress(worker->Progress(), false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (worker->WaitForEnd(std::chrono::milliseconds(100))) break;
     }
     worker->Wait();
     if (draw) DrawProgress(worker->Progress(), true);
@@ -137,11 +127,11 @@ int TTerminalHost::Run(const std::shared_ptr<TFilesIterationThread>& worker) {
         case TRunOutcome::Finished: return ReportSkipped(*worker) ? 1 : 0;
         case TRunOutcome::Cancelled:
             ReportSkipped(*worker);
-            std::cerr << "vantrel-cli: cancelled; " << CountLine(*worker) << "\n";
+            c_.err << "vantrel-cli: cancelled; " << CountLine(*worker) << "\n";
             return 1;
         case TRunOutcome::Failed:
             ReportSkipped(*worker);
-            std::cerr << "vantrel-cli: " << PrintableMessage(worker->ErrorMessage()) << "\n";
+            c_.err << "vantrel-cli: " << PrintableMessage(worker->ErrorMessage()) << "\n";
             return 1;
         case TRunOutcome::Running: break;
     }

@@ -7,16 +7,18 @@
 #include <string>
 #include <thread>
 
+#include "cli/CliContext.h"
 #include "operations/FilesIterationThread.h"
 
 namespace vantrel::cli {
 
-// The worker's host on a terminal: messages on stderr, the password dialog as a prompt
-// without echo (only when asking is allowed), a progress line redrawn ten times a second
-// while stderr is a terminal, and Ctrl-C as the progress window's Cancel button.
+// The worker's host on a terminal: messages on the context's error stream, the password
+// dialog as a prompt without echo (only when asking is allowed), a progress line redrawn ten
+// times a second while that stream is a terminal, and Ctrl-C as the progress window's Cancel
+// button.
 class TTerminalHost : public IOperationHost {
 public:
-    explicit TTerminalHost(bool mayAskPasswords) : mayAsk_(mayAskPasswords) {}
+    TTerminalHost(TCliContext& context, bool mayAskPasswords) : c_(context), mayAsk_(mayAskPasswords) {}
 
     bool AskPassword(const std::string& promptFileName, ByteString& password) override;
     void ShowMessage(const std::string& text) override;
@@ -31,13 +33,16 @@ private:
     void DrawProgress(const TProgressSnapshot& p, bool final);
     bool ReportSkipped(const TFilesIterationThread& worker);
 
+    TCliContext& c_;
     bool mayAsk_;
     std::set<std::string> shown_;  // messages shown during the run, under out_
     bool drewProgress_ = false;
-    std::mutex out_;  // the worker and the progress line share stderr
+    std::mutex out_;  // the worker and the progress line share the error stream
 };
 
 // Installs the Ctrl-C handler that asks the current run to stop.
 void InstallInterruptHandler();
+// True once for each Ctrl-C since the last call.
+bool TakeInterrupt();
 
 }  // namespace vantrel::cli

@@ -26,4 +26,10 @@ std::int64_t GetTotalBytes() {
 std::int64_t GetCurrentFileDone() { return Current().currentFileDone; }
 std::int64_t GetCurrentFileTotal() { return Current().currentFileTotal; }
 
+TProgressSnapshot GetProgress() {
+    auto p = Current();
+    if (p.totalBytes <= 0) p.totalBytes = 1;
+    return p;
+}
+
 }  // namespace vantrel

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "operations/FilesIterationThread.h"
+
 // What the progress window reads of the current run, each a default while no run exists.
 namespace vantrel {
 
@@ -15,5 +17,7 @@ std::int64_t GetDoneBytes();
 std::int64_t GetTotalBytes();  // never below 1
 std::int64_t GetCurrentFileDone();
 std::int64_t GetCurrentFileTotal();
+// All of the above as one copy, taken at one moment.
+TProgressSnapshot GetProgress();
 
 }  // namespace vantrel

@@ -101,7 +101,18 @@ void TFilesIterationThread::Execute() {
 
 void TFilesIterationThread::EndRun(TRunOutcome outcome) {
     Release();
-    outcome_.store(outcome);
+    {
+        // Set under the lock, so a waiter that has just seen Running cannot miss the signal.
+        std::lock_guard lock(endLock_);
+        outcome_.store(outcome);
+    }
+    ended_.notify_all();
+    host_.Ended(*this);
+}
+
+bool TFilesIterationThread::WaitForEnd(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(endLock_);
+    return ended_.wait_for(lock, timeout, [this] { return outcome_.load() != TRunOutcome::Running; });
 }
 
 // Only a regular file is encrypted, decrypted or shredded: anything else (a pipe would hold

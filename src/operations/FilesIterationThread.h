@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,9 @@ public:
 
     TProgressSnapshot Progress() const;
     TRunOutcome Outcome() const { return outcome_.load(); }
+    // Waits until the run has ended or the timeout has passed; true when it has ended. The
+    // end is signalled, so a waiter wakes the moment the outcome is set.
+    bool WaitForEnd(std::chrono::milliseconds timeout) const;
     // After a Failed run: what went wrong, naming the file it happened to.
     const std::string& ErrorMessage() const { return error_; }
     // Files the operation completed, and files it left alone with the reason; both may be
@@ -116,6 +120,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> released_{false};
     std::atomic<TRunOutcome> outcome_{TRunOutcome::Running};
+    mutable std::mutex endLock_;
+    mutable std::condition_variable ended_;
     std::string error_;
     std::thread thread_;
 

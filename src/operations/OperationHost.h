@@ -22,6 +22,9 @@ public:
     virtual void Finish(TFilesIterationThread& worker) = 0;
     // Close the progress window of this run (once, on cancel or at the end).
     virtual void Release() = 0;
+    // The run has ended: its outcome is set and it calls the host no more. Called on the
+    // worker's thread without waiting; a host that acts on another thread posts it there.
+    virtual void Ended(TFilesIterationThread& worker) { (void)worker; }
 };
 
 }  // namespace vantrel

@@ -107,6 +107,16 @@ void TGuiOperationHost::Release() {
     }
 }
 
+// Posted after the release, so the window learns of the end after it has closed.
+void TGuiOperationHost::Ended(TFilesIterationThread& worker) {
+    std::weak_ptr<TFilesIterationThread> ended = worker.weak_from_this();
+    HandOver(this);
+    QMetaObject::invokeMethod(this, [this, ended] {
+        TakeOver(this);
+        owner_.WorkerEnded(ended.lock());
+    }, Qt::QueuedConnection);
+}
+
 void TGuiOperationHost::PumpPendingCalls() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
 
 }  // namespace vantrel

@@ -28,6 +28,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void Finish(TFilesIterationThread& worker) override;
     void Release() override;
+    void Ended(TFilesIterationThread& worker) override;
 
     void Abandon() { abandoned_.store(true); }
     bool Abandoned() const { return abandoned_.load(); }

@@ -22,6 +22,7 @@
 #include "i18n/MessageFormat.h"
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
+#include "operations/ProgressFigures.h"
 #include "ui/AccessibleNames.h"
 #include "ui/LanguageController.h"
 #include "wizard/OperationPathes.h"
@@ -182,39 +183,30 @@ void TProgressForm::CancelClick() {
     hide();
 }
 
+// One copy of the run's progress per tick, so every figure shown is of the same moment.
 void TProgressForm::OneSecondTimerTimer() {
-    ElapsedTimeLabel->setText(FormatTime(GetElapsedTime()));
-    EstimatedTimeLabel->setText(FormatTime(GetRemainingTime()));
-    SetBarValue(CurrentFileProgressBar, Percent(GetCurrentFileDone(), GetCurrentFileTotal()));
-    const int p = Percent(GetDoneBytes(), GetTotalBytes());
+    const TProgressSnapshot progress = GetProgress();
+    const TProgressFigures figures = FormatProgress(progress);
+    ElapsedTimeLabel->setText(QString::fromStdString(figures.elapsed));
+    EstimatedTimeLabel->setText(QString::fromStdString(figures.remaining));
+    SetBarValue(CurrentFileProgressBar, figures.filePercent);
+    const int p = figures.allPercent;
     SetBarValue(AllFilesProgressBar, p);
     setWindowTitle(QString::fromStdString(FormatMessageText(LangConstant("Percent_completed"), {std::to_string(p)})));
     if (mainWindow_) {
         mainWindow_->setWindowTitle(QStringLiteral("Vantrel - ") + windowTitle());
         SetApplicationTitle(mainWindow_->windowTitle());
     }
-    const QString file = QString::fromStdString(PrintableName(GetCurrentFileName()));
+    const QString file = QString::fromStdString(PrintableName(progress.currentFile));
     FileNameLabel->setText(file);
     FileNameLabel->setToolTip(file);
     FilesPercentLabel->setText(QString::fromStdString(FormatMessageText(
-        LangConstant("Percent"), {std::to_string(GetCurrentFileIndex()), std::to_string(GetFileCount())})));
+        LangConstant("Percent"), {std::to_string(progress.currentIndex), std::to_string(progress.fileCount)})));
 }
 
-QString TProgressForm::FormatTime(double seconds) {
-    // Shown as a time of day: milliseconds are rounded, then seconds cut, as a clock does.
-    const long long ms = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1000.0) : 0;
-    const long long s = ms / 1000 % 86400;
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+QString TProgressForm::FormatTime(double seconds) { return QString::fromStdString(FormatProgressTime(seconds)); }
 
-int TProgressForm::Percent(std::int64_t part, std::int64_t whole) {
-    if (whole <= 0) return 0;
-    const double p = std::nearbyint(double(part) / double(whole) * 100.0);  // halves to even
-    return p < 0 ? 0 : p > 100 ? 100 : int(p);
-}
+int TProgressForm::Percent(std::int64_t part, std::int64_t whole) { return ProgressPercent(part, whole); }
 
 void TProgressForm::CenterOnDesktop() {
     const QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();

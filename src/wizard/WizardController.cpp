@@ -45,8 +45,6 @@ void RejectModalDialogs() {
 TWizardController::TWizardController(TWizardWindow& window)
     : window_(window), windowWidget_(window.Window()), host_(std::make_unique<TGuiOperationHost>(*this)) {
     progress_ = new TProgressForm(window_.Window());
-    runWatch_.setInterval(RunWatchMilliseconds);
-    connect(&runWatch_, &QTimer::timeout, this, &TWizardController::WatchRun);
 
     // The wizard kinds the command line can start, in this order; the show wizard is not one.
     CreatePathRegistry();
@@ -155,11 +153,9 @@ void TWizardController::ShowFinishPage(const QString& completedText, int doneCou
     window_.FinishPage().SetResult(completedText, filesText, rows);
 }
 
-// Comes once per run, on cancel or at its end; from here the run's end is near, and the
-// controller looks for it (nothing polls while the run goes).
+// Comes once per run, on cancel or at its end; the end itself follows (WorkerEnded).
 void TWizardController::ReleaseRun() {
     if (progress_) progress_->hide();
-    if (run_ && !runWatch_.isActive()) runWatch_.start();
 }
 
 void TWizardController::ShowWorkerMessage(const QString& text) { TMessageBox::Information(window_.Window(), text); }
@@ -168,13 +164,12 @@ void TWizardController::WizardEnded() { ClearCmdLineFiles(); }
 
 void TWizardController::LoadCommandLineFiles() { vantrel::LoadCommandLineFiles(); }
 
-// The worker's last word is the release; its outcome is stored just after.
-void TWizardController::WatchRun() {
-    if (run_ && run_->Outcome() != TRunOutcome::Running) RunEnded(run_);
+// A run that was waited for already (at quit) or a worker of an earlier run is no news.
+void TWizardController::WorkerEnded(const std::shared_ptr<TFilesIterationThread>& worker) {
+    if (worker && run_ == worker) RunEnded(run_);
 }
 
 void TWizardController::RunEnded(const std::shared_ptr<TFilesIterationThread>& worker) {
-    runWatch_.stop();
     auto ended = worker;  // run_ is cleared below
     run_.reset();
     ended->Wait();  // past its last call into this thread
@@ -204,7 +199,6 @@ void TWizardController::PrepareQuit() {
 }
 
 void TWizardController::WaitForWorker() {
-    runWatch_.stop();
     run_.reset();
     auto worker = CurrentWorker();
     if (!worker) return;

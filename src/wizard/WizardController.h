@@ -53,6 +53,8 @@ public:
     // What the worker has the GUI thread do (through the host).
     void FinishRun(TFilesIterationThread& worker);
     void ReleaseRun();
+    // The worker has ended (posted by the host).
+    void WorkerEnded(const std::shared_ptr<TFilesIterationThread>& worker);
     void ShowWorkerMessage(const QString& text);
 
     // A wizard ended: the paths the command line handed over belonged to it.
@@ -61,7 +63,6 @@ public:
     void LoadCommandLineFiles();
 
 private:
-    void WatchRun();
     void RunEnded(const std::shared_ptr<TFilesIterationThread>& worker);
     void WaitForWorker();
     void EnableRunStarters(bool enabled);
@@ -70,12 +71,8 @@ private:
     QPointer<QWidget> windowWidget_;  // null once the main window is gone
     std::unique_ptr<TGuiOperationHost> host_;
     QPointer<TProgressForm> progress_;
-    QTimer runWatch_;
     std::shared_ptr<TFilesIterationThread> run_;
     bool quitting_ = false;
 };
-
-// How long the controller looks again whether a run has ended, in milliseconds.
-inline constexpr int RunWatchMilliseconds = 25;
 
 }  // namespace vantrel

@@ -2,11 +2,13 @@
 // (setsid), so nothing waits for a typed password.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +348,58 @@ TEST_F(CliTest, NoPasswordWithoutATerminalIsAFailureNotAGuess) {
     const auto r = Cli("encrypt " + Quote(dir.File("a.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(dir.File("a.txt.enc")));
+}
+
+// Ctrl-C reaches a run through the process's own signal handler: the run stops at its next
+// chunk, leaves nothing half-written, and its exit status says it did not finish.
+TEST_F(CliTest, AnInterruptStopsTheRunAndLeavesNoPartialOutput) {
+    const std::string pw = Password("pw");
+    const std::string src = dir.Write("big.bin", std::string(32 << 20, 'q'));
+    const std::string log = dir.File("log.txt");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setsid();
+        const int in = ::open("/dev/null", O_RDONLY), out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        const std::string cli = std::string(VANTREL_BIN_DIR) + "/vantrel-cli";
+        ::execl(cli.c_str(), cli.c_str(), "encrypt", "-a", "ALL", "--password-file", pw.c_str(), src.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto partial = [&] {
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            if (e.path().filename().string().find(".part") != std::string::npos) return true;
+        return false;
+    };
+    // Interrupted once the source is open, so the handler is in place.
+    auto reading = [&] {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == src) return true;
+        return false;
+    };
+    int raw = 0;
+    bool exited = false;
+    for (int i = 0; i < 60000 && !reading(); ++i) {
+        if (::waitpid(pid, &raw, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        ::usleep(1000);
+    }
+    ASSERT_FALSE(exited) << "the run ended before it could be interrupted: " << dir.Read(log);
+    ::kill(pid, SIGINT);
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    const std::string output = dir.Read(log);
+    ASSERT_TRUE(WIFEXITED(raw)) << "the signal is handled, not fatal: " << output;
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << output;
+    EXPECT_NE(output.find("vantrel-cli: cancelled; 0 file was encrypted"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(src + ".enc"));
+    EXPECT_FALSE(partial()) << "no temporary file left";
+    EXPECT_EQ(dir.Read(src).size(), std::size_t(32) << 20);
 }
 
 // What the program wrote holds no control character but its own line breaks.
