@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/ContextMenuExtActivator.h"
+#include "shell/FileManagerEntries.h"
+#include "shell/UcaXml.h"
 
 namespace vantrel {
 namespace {
