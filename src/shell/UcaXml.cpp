@@ -34,6 +34,10 @@ std::optional<TTag> ReadTag(std::string_view s, std::size_t i) {
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (c == '/' && (tag.Closing || j + 1 == s.size() || s[j + 1] != '>')) {
+            // Outside a value a slash only closes a start tag: "<actions//>" taken for an
+            // empty root would have our actions put after a root that is already closed.
+            return std::nullopt;
         } else if (c == '>') {
             tag.SelfClosing = !tag.Closing && s[j - 1] == '/';
             tag.End = j + 1;
