@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -26,6 +24,7 @@ namespace vantrel {
 // manager can, each hides itself once the helper is gone (Dolphin by TryExec, Nemo by
 // Dependencies, the PCManFM family by TryExec when PATH leads to the program); the scripts
 // and Thunar's actions say so in a notification.
+// Each file manager has its writer (shell/FileManagerEntries.h); this module runs them in turn.
 
 // The program that the entries call: set by start-up to the program folder followed by
 // "vantrel-context-menu".
@@ -55,31 +54,5 @@ void CheckContextMenuSwitches(const std::vector<std::string>& arguments);
 bool IsQuitRequested();
 void RequestQuit();
 void ClearQuitRequest();  // tests
-
-// What a Thunar uca.xml holds, as far as the merge needs it: where each child element of
-// <actions> begins and ends, the unique-id of each <action>, and where the closing tag of
-// <actions> begins. Nothing for text that is not such a document.
-struct TUcaChild {
-    std::size_t Begin = 0, End = 0;  // [Begin, End) covers the element from '<' to '>'
-    bool IsAction = false;
-    std::string UniqueId;            // entities decoded, blanks trimmed
-};
-struct TUcaDocument {
-    std::vector<TUcaChild> Children;
-    std::size_t RootClose = 0;       // offset of "</actions>", or of "/>" of an empty <actions/>
-    bool RootSelfClosed = false;
-};
-std::optional<TUcaDocument> ScanUcaXml(std::string_view text);
-
-// The uca.xml text with our actions taken out and, when given, `ours` (whole <action>
-// elements, each on its own lines) put in before the closing tag. Nothing for text that is not
-// an action list.
-std::optional<std::string> MergeUcaXml(std::string_view text, std::string_view ours);
-
-// Quoting for the command lines the entries carry.
-std::string ShellQuote(std::string_view argument);         // POSIX sh single quotes
-std::string DesktopExecQuote(std::string_view argument);   // desktop entry Exec rules, before key-file escaping
-std::string KeyFileEscape(std::string_view value);         // \\, \n, \t, \r, leading blank as \s
-std::string XmlEscape(std::string_view text);
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/ContextMenuExtActivator.h"
+#include "shell/FileManagerEntries.h"
+#include "shell/UcaXml.h"
 
 namespace vantrel {
 namespace {
@@ -51,7 +52,8 @@ TEST(UcaXmlMerge, AnEmptyRootTakesOurActions) {
 TEST(UcaXmlMerge, ADamagedOrForeignFileIsNotTouched) {
     for (const std::string text : {"", "<actions>", "<actions><action></actions>", "<menu></menu>",
                                    "<actions></actions><actions></actions>", "<actions><!-- </actions>",
-                                   "<actions><action a=\"></action></actions>", "text<actions></actions>"}) {
+                                   "<actions><action a=\"></action></actions>", "text<actions></actions>",
+                                   "<actions//>", "<actions></actions/>", "<actions><action/ ></actions>"}) {
         EXPECT_FALSE(MergeUcaXml(text, kOurs)) << text;
         EXPECT_FALSE(MergeUcaXml(text, "")) << text;
     }
