@@ -7,8 +7,41 @@ namespace vantrel {
 
 namespace {
 
-// Length and code point of the UTF-8 sequence at text[i]; 0 when it is not a valid one
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
+std::string Escape(std::string_view text, bool keepLineBreaks) {
+    std::string out;
+    out.reserve(text.size());
+    char buf[12];
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(text, i, cp);
+        if (length == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(std::uint8_t(text[i])));
+            out += buf;
+            ++i;
+            continue;
+        }
+        if (cp < 0x20 || cp == 0x7F) {
+            if (cp == '\n' && keepLineBreaks) out += '\n';
+            else if (cp == '\n') out += "\\n";
+            else if (cp == '\t') out += "\\t";
+            else if (cp == '\r') out += "\\r";
+            else {
+                std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(cp));
+                out += buf;
+            }
+        } else if (IsDeceptiveCharacter(cp)) {
+            std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(cp));
+            out += buf;
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
     const auto b0 = std::uint8_t(text[i]);
     std::size_t length;
@@ -35,47 +68,12 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
     return length;
 }
 
-bool IsHiddenMover(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) ||                      // C1 controls
+bool IsDeceptiveCharacter(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||         // C0, DEL, C1
            cp == 0x061C || cp == 0x200E || cp == 0x200F ||    // bidirectional marks
            (cp >= 0x2028 && cp <= 0x202E) ||                  // line/paragraph separators, embeddings, overrides
            (cp >= 0x2066 && cp <= 0x2069);                    // isolates
 }
-
-std::string Escape(std::string_view text, bool keepLineBreaks) {
-    std::string out;
-    out.reserve(text.size());
-    char buf[12];
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8(text, i, cp);
-        if (length == 0) {
-            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(std::uint8_t(text[i])));
-            out += buf;
-            ++i;
-            continue;
-        }
-        if (cp < 0x20 || cp == 0x7F) {
-            if (cp == '\n' && keepLineBreaks) out += '\n';
-            else if (cp == '\n') out += "\\n";
-            else if (cp == '\t') out += "\\t";
-            else if (cp == '\r') out += "\\r";
-            else {
-                std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(cp));
-                out += buf;
-            }
-        } else if (IsHiddenMover(cp)) {
-            std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(cp));
-            out += buf;
-        } else {
-            out.append(text.substr(i, length));
-        }
-        i += length;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string PrintableName(std::string_view name) { return Escape(name, false); }
 

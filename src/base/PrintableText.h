@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vantrel {
+
+// Length and code point of the strict UTF-8 sequence at text[i]; 0 when it is not a valid
+// one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
+
+// Characters that make a name show other than it is: C0 and C1 controls, DEL, the line and
+// paragraph separators, and the bidirectional marks, embeddings, overrides and isolates
+// (U+202E shows "txt.exe" as "exe.txt").
+bool IsDeceptiveCharacter(char32_t cp);
 
 // A file name as a message may show it: control characters (C0, DEL, C1), the characters
 // that turn or break a line's direction (bidirectional marks, embeddings, overrides and

@@ -46,43 +46,6 @@ std::uint32_t ReadLE32Lenient(TStream& in) {
     return bytes::LoadLE32(b);
 }
 
-// One code point of strict UTF-8 at i (advanced past it): no overlong forms, no
-// surrogates, nothing above U+10FFFF. False for anything else.
-bool NextCodePoint(const std::string& s, std::size_t& i, char32_t& cp) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t len = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        ++i;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        len = 2, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        len = 3, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        len = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return false;
-    }
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += len;
-    return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-}
-
-// Characters that make a name show other than it is: C0 and C1 controls, DEL, the line and
-// paragraph separators, and the bidirectional marks, embeddings, overrides and isolates
-// (U+202E shows "txt.exe" as "exe.txt").
-bool IsDeceptive(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 ||
-           c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 ByteString Utf8Bytes(const std::string& text) { return ByteString(text.begin(), text.end()); }
 
 [[noreturn]] void RefuseExisting(const std::string& fileName, const std::string& target) {
@@ -195,16 +158,18 @@ void TRunOutputs::Add(const TFileIdentity& file) {
 std::string SanitizedStoredName(const std::string& name) {
     std::string safe;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t start = i;
         char32_t c = 0;
-        if (!NextCodePoint(name, i, c)) {
+        const std::size_t length = DecodeUtf8(name, i, c);
+        if (length == 0) {
             safe += '_';
-            i = start + 1;  // one byte at a time through what is not UTF-8
-        } else if (c == '/' || c == '\\' || IsDeceptive(c)) {
-            safe += '_';
-        } else {
-            safe.append(name, start, i - start);
+            ++i;  // one byte at a time through what is not UTF-8
+            continue;
         }
+        if (c == '/' || c == '\\' || IsDeceptiveCharacter(c))
+            safe += '_';
+        else
+            safe.append(name, i, length);
+        i += length;
     }
     if (safe.empty() || safe == "." || safe == "..") safe = std::string(safe.size() + 1, '_');
     return safe;
@@ -214,7 +179,9 @@ bool IsSafeStoredName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (std::size_t i = 0; i < name.size();) {
         char32_t c = 0;
-        if (!NextCodePoint(name, i, c) || c == '/' || c == '\\' || IsDeceptive(c)) return false;
+        const std::size_t length = DecodeUtf8(name, i, c);
+        if (length == 0 || c == '/' || c == '\\' || IsDeceptiveCharacter(c)) return false;
+        i += length;
     }
     return true;
 }
