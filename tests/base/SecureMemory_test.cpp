@@ -12,6 +12,19 @@
 namespace vantrel {
 namespace {
 
+// AddressSanitizer answers mlock itself and locks nothing, so there the pages cannot show it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerIgnoresLocks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerIgnoresLocks = true;
+#else
+constexpr bool kSanitizerIgnoresLocks = false;
+#endif
+#else
+constexpr bool kSanitizerIgnoresLocks = false;
+#endif
+
 // The VmFlags line of the mapping of /proc/self/smaps that holds the address.
 std::string VmFlagsOf(const void* address) {
     const auto a = reinterpret_cast<std::uintptr_t>(address);
@@ -37,7 +50,7 @@ TEST(SecureMemory, APasswordsBytesStayOutOfCoreFilesAndSwap) {
     ASSERT_FALSE(flags.empty()) << "no mapping holds the bytes";
     EXPECT_NE(flags.find(" dd "), std::string::npos) << "left out of core files: " << flags;
     rlimit lock{};
-    if (::getrlimit(RLIMIT_MEMLOCK, &lock) == 0 && lock.rlim_cur >= 65536) {
+    if (!kSanitizerIgnoresLocks && ::getrlimit(RLIMIT_MEMLOCK, &lock) == 0 && lock.rlim_cur >= 65536) {
         EXPECT_NE(flags.find(" lo "), std::string::npos) << "kept out of swap: " << flags;
     }
     EXPECT_EQ(password.View(), "correct horse battery staple");
