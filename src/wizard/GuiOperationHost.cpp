@@ -109,12 +109,24 @@ void TGuiOperationHost::Release() {
 
 // Posted after the release, so the window learns of the end after it has closed.
 void TGuiOperationHost::Ended(TFilesIterationThread& worker) {
-    std::weak_ptr<TFilesIterationThread> ended = worker.weak_from_this();
+    {
+        std::lock_guard lock(endedLock_);
+        endedRuns_.push_back(worker.weak_from_this());
+    }
     HandOver(this);
-    QMetaObject::invokeMethod(this, [this, ended] {
-        TakeOver(this);
-        owner_.WorkerEnded(ended.lock());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "DeliverEnd", Qt::QueuedConnection);
+}
+
+void TGuiOperationHost::DeliverEnd() {
+    TakeOver(this);
+    std::weak_ptr<TFilesIterationThread> ended;
+    {
+        std::lock_guard lock(endedLock_);
+        if (endedRuns_.empty()) return;
+        ended = std::move(endedRuns_.front());
+        endedRuns_.pop_front();
+    }
+    owner_.WorkerEnded(ended.lock());
 }
 
 void TGuiOperationHost::PumpPendingCalls() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }

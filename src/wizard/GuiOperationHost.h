@@ -3,6 +3,9 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "operations/FilesIterationThread.h"
 
@@ -39,6 +42,11 @@ public:
     bool InWorkerCall() const { return callDepth_ > 0; }
 
 private:
+    // Tells the window of the oldest run whose end was posted (GUI thread). Invoked by name,
+    // so that the posted call is made inside Qt and carries nothing the worker wrote: the
+    // worker is handed over through endedRuns_, under its lock.
+    Q_INVOKABLE void DeliverEnd();
+
     // Runs fn on the GUI thread and waits for it; on the GUI thread itself, directly.
     template <class Fn>
     void RunOnGuiThread(Fn&& fn);
@@ -46,6 +54,8 @@ private:
     TWizardController& owner_;
     std::atomic<bool> abandoned_{false};
     int callDepth_ = 0;  // GUI thread only
+    std::mutex endedLock_;
+    std::deque<std::weak_ptr<TFilesIterationThread>> endedRuns_;  // under endedLock_
 };
 
 }  // namespace vantrel
