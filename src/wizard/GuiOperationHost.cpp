@@ -51,19 +51,27 @@ TGuiOperationHost::TGuiOperationHost(TWizardController& owner) : owner_(owner) {
 
 template <class Fn>
 void TGuiOperationHost::RunOnGuiThread(Fn&& fn) {
-    auto call = [this, &fn] {
-        TakeOver(this);
+    std::function<void()> call = [this, &fn] {
         TCallDepth depth(callDepth_);
         fn();
-        HandOver(this);
     };
     if (QThread::currentThread() == thread()) {
         call();
         return;
     }
+    // The call is handed over through a member, not a posted functor: a functor would be
+    // built after the hand-over mark, out of the sanitizer's sight.
+    pendingCall_ = &call;
     HandOver(this);
-    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, "RunPendingCall", Qt::BlockingQueuedConnection);
     TakeOver(this);
+    pendingCall_ = nullptr;
+}
+
+void TGuiOperationHost::RunPendingCall() {
+    TakeOver(this);
+    (*pendingCall_)();
+    HandOver(this);
 }
 
 bool TGuiOperationHost::AskPassword(const std::string& promptFileName, ByteString& password) {
@@ -100,11 +108,13 @@ void TGuiOperationHost::Release() {
         owner_.ReleaseRun();
     } else {
         HandOver(this);
-        QMetaObject::invokeMethod(this, [this] {
-            TakeOver(this);
-            owner_.ReleaseRun();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "DeliverRelease", Qt::QueuedConnection);
     }
+}
+
+void TGuiOperationHost::DeliverRelease() {
+    TakeOver(this);
+    owner_.ReleaseRun();
 }
 
 // Posted after the release, so the window learns of the end after it has closed.

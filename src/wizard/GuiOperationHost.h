@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +47,10 @@ private:
     // so that the posted call is made inside Qt and carries nothing the worker wrote: the
     // worker is handed over through endedRuns_, under its lock.
     Q_INVOKABLE void DeliverEnd();
+    // Closes the progress window once the worker has let go of it (GUI thread).
+    Q_INVOKABLE void DeliverRelease();
+    // Runs the call in pendingCall_ for the waiting worker (GUI thread).
+    Q_INVOKABLE void RunPendingCall();
 
     // Runs fn on the GUI thread and waits for it; on the GUI thread itself, directly.
     template <class Fn>
@@ -54,6 +59,8 @@ private:
     TWizardController& owner_;
     std::atomic<bool> abandoned_{false};
     int callDepth_ = 0;  // GUI thread only
+    // The worker's call for RunPendingCall; set by the worker while it waits for the answer.
+    std::function<void()>* pendingCall_ = nullptr;
     std::mutex endedLock_;
     std::deque<std::weak_ptr<TFilesIterationThread>> endedRuns_;  // under endedLock_
 };
