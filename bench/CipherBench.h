@@ -145,8 +145,8 @@ public:
                 std::snprintf(b, sizeof b, "%.2f", ours / best);
                 ratio = b;
             }
-            std::printf("| %s | %s | %s | %s | %s |\n", cipher.c_str(), cell(ours).c_str(), cell(get("cryptopp")).c_str(),
-                        cell(get("openssl")).c_str(), ratio.c_str());
+            std::printf("| %s | %s | %s | %s | %s |\n", cipher.c_str(), cell(ours).c_str(),
+                        cell(get("cryptopp")).c_str(), cell(get("openssl")).c_str(), ratio.c_str());
             for (const auto& [col, rate] : cols)
                 if (col != "ours" && col != "cryptopp" && col != "openssl")
                     std::printf("| %s (%s) | %s | | | |\n", cipher.c_str(), col.c_str(), cell(rate).c_str());
@@ -163,14 +163,13 @@ private:
 // Each bench program defines RegisterCiphers() and takes this main.
 void RegisterCiphers();
 
-#define VANTREL_CIPHER_BENCH_MAIN()                    \
-    int main(int argc, char** argv) {                  \
-        RegisterCiphers();                             \
-        benchmark::Initialize(&argc, argv);            \
-        vantrel::bench::TableReporter reporter;        \
-        benchmark::RunSpecifiedBenchmarks(&reporter);  \
-        reporter.PrintTable();                         \
-        benchmark::Shutdown();                         \
-        return 0;                                      \
+#define VANTREL_CIPHER_BENCH_MAIN()                   \
+    int main(int argc, char** argv) {                 \
+        RegisterCiphers();                            \
+        benchmark::Initialize(&argc, argv);           \
+        vantrel::bench::TableReporter reporter;       \
+        benchmark::RunSpecifiedBenchmarks(&reporter); \
+        reporter.PrintTable();                        \
+        benchmark::Shutdown();                        \
+        return 0;                                     \
     }
-

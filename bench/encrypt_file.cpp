@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "encryption/CryptoAlgorithms.h"
 #include "crypto/Sha1.h"
 #include "crypto/ciphers/Blowfish.h"
+#include "encryption/CryptoAlgorithms.h"
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {

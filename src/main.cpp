@@ -13,9 +13,9 @@
 
 #include "app/AppFolders.h"
 #include "app/InitFinal.h"
-#include "platform/InstanceSlot.h"
 #include "base/PrintableText.h"
 #include "platform/Hardening.h"
+#include "platform/InstanceSlot.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "wizard/ProgramWindows.h"
 

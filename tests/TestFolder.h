@@ -28,8 +28,10 @@ public:
         ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     }
     ~TestFolder() {
-        if (oldConfigHome_) ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (oldConfigHome_)
+            ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }

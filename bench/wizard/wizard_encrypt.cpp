@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
         if (!vantrel::HiddenItemsStore->HasPassword()) vantrel::HiddenItemsStore->SetPassword("main");
         vantrel::TProgramWindows windows;
         vantrel::TMainForm& window = windows.mainForm;
-        window.FilesTree()->SetDriveSource(
-            [folder] { return std::vector<vantrel::TDriveInfo>{{folder, vantrel::TDriveType::Fixed}}; });
+        window.FilesTree()->SetDriveSource([folder] {
+            return std::vector<vantrel::TDriveInfo>{{folder, vantrel::TDriveType::Fixed}};
+        });
         window.show();
         window.activateWindow();
         QElapsedTimer clock;

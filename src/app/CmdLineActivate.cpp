@@ -72,7 +72,8 @@ void TakeCommandLineList() {
     // gives up and removes its list at the same moment.
     const std::string taken = file + ".taken-" + std::to_string(CurrentProcessId());
     if (const int code = RenamePath(file, taken)) {
-        takeError = "Cannot read the list of files " + file + ": " + (code == ENOENT ? "there is none" : "it cannot be moved");
+        takeError =
+            "Cannot read the list of files " + file + ": " + (code == ENOENT ? "there is none" : "it cannot be moved");
         takeErrorCode = code;
     } else {
         try {

@@ -141,8 +141,8 @@ std::string ExceptionReportText(const TRaisedException& e) {
     const TStackFrame at = NameFrame(e.raiseAddress);
     char offset[32];
     std::snprintf(offset, sizeof offset, "%08" PRIxPTR, at.moduleOffset);
-    std::string text = "Exception " + e.typeName + " in module " + (at.module.empty() ? "?" : at.module) + " at " +
-                       offset + ".";
+    std::string text =
+        "Exception " + e.typeName + " in module " + (at.module.empty() ? "?" : at.module) + " at " + offset + ".";
     if (!e.message.empty()) {
         text += '\n';
         text += e.message;

@@ -21,7 +21,9 @@ int HexDigit(char c) {
 }  // namespace
 
 int StrToInt(std::string_view text) {
-    const auto fail = [text]() -> int { throw EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+    const auto fail = [text]() -> int {
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    };
     if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         // Up to eight hex digits; values past 0x7FFFFFFF wrap to negative, as a 32-bit word.
         std::uint32_t v = 0;

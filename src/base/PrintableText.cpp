@@ -21,10 +21,14 @@ std::string Escape(std::string_view text, bool keepLineBreaks) {
             continue;
         }
         if (cp < 0x20 || cp == 0x7F) {
-            if (cp == '\n' && keepLineBreaks) out += '\n';
-            else if (cp == '\n') out += "\\n";
-            else if (cp == '\t') out += "\\t";
-            else if (cp == '\r') out += "\\r";
+            if (cp == '\n' && keepLineBreaks)
+                out += '\n';
+            else if (cp == '\n')
+                out += "\\n";
+            else if (cp == '\t')
+                out += "\\t";
+            else if (cp == '\r')
+                out += "\\r";
             else {
                 std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(cp));
                 out += buf;
@@ -69,10 +73,10 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 }
 
 bool IsDeceptiveCharacter(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||         // C0, DEL, C1
-           cp == 0x061C || cp == 0x200E || cp == 0x200F ||    // bidirectional marks
-           (cp >= 0x2028 && cp <= 0x202E) ||                  // line/paragraph separators, embeddings, overrides
-           (cp >= 0x2066 && cp <= 0x2069);                    // isolates
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||       // C0, DEL, C1
+           cp == 0x061C || cp == 0x200E || cp == 0x200F ||  // bidirectional marks
+           (cp >= 0x2028 && cp <= 0x202E) ||                // line/paragraph separators, embeddings, overrides
+           (cp >= 0x2066 && cp <= 0x2069);                  // isolates
 }
 
 std::string PrintableName(std::string_view name) { return Escape(name, false); }

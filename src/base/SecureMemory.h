@@ -35,7 +35,9 @@ struct WipingAllocator {
     }
     void deallocate(T* p, std::size_t n) noexcept { FreeSecretMemory(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const WipingAllocator<U>&) const noexcept { return true; }
+    bool operator==(const WipingAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 // Bytes, as distinct from text: passwords in their code page, tags, Base64 texts, digests.
@@ -46,12 +48,8 @@ public:
     using Base::Base;
 
     // For ASCII-only literals (tags, test vectors); never for user text.
-    static ByteString FromAscii(std::string_view text) {
-        return ByteString(text.begin(), text.end());
-    }
-    std::string_view View() const {
-        return {reinterpret_cast<const char*>(data()), size()};
-    }
+    static ByteString FromAscii(std::string_view text) { return ByteString(text.begin(), text.end()); }
+    std::string_view View() const { return {reinterpret_cast<const char*>(data()), size()}; }
 };
 
 // A fixed table of key material that wipes itself when it goes away.

@@ -87,8 +87,8 @@ Options Parse(const std::vector<std::string>& args) {
             o.yes = true;
         } else if (a == "--all" && o.command == "show") {
             o.all = true;
-        } else if (a == "--password-file" && (o.command == "encrypt" || o.command == "decrypt" ||
-                                               o.command == "hide" || o.command == "show")) {
+        } else if (a == "--password-file" &&
+                   (o.command == "encrypt" || o.command == "decrypt" || o.command == "hide" || o.command == "show")) {
             o.passwordFile = value();
         } else if (a == "--key-file" && (o.command == "encrypt" || o.command == "decrypt")) {
             o.keyFile = value();
@@ -235,7 +235,7 @@ int RunShred(TCliContext& c, const Options& o) {
 bool CheckMainPassword(TCliContext& c, const Options& o) {
     if (!HiddenItemsStore->HasPassword() && HiddenItemsStore->DamagedCopy())
         c.err << "vantrel-cli: the main password given now becomes the new one, because the record of hidden "
-                     "items could not be read\n";
+                 "items could not be read\n";
     auto typed = ReadPasswordText(c, o, false, "Main password: ");
     if (!typed) return false;
     const bool ok = HiddenItemsStore->HasPassword() ? HiddenItemsStore->CheckPassword(*typed) : true;
@@ -289,9 +289,9 @@ int RunShow(TCliContext& c, const Options& o) {
     }
     HiddenItemsStore->Save();
     c.err << show.GetCompletedText() << ": "
-              << FormatMessageText(LangConstant(shown >= 2 ? "Files_were" : "File_was"),
-                                   {std::to_string(shown), show.GetDoneVerb()})
-              << "\n";
+          << FormatMessageText(LangConstant(shown >= 2 ? "Files_were" : "File_was"),
+                               {std::to_string(shown), show.GetDoneVerb()})
+          << "\n";
     return failed ? 1 : 0;
 }
 
@@ -308,7 +308,7 @@ int ListSchemes(TCliContext& c) {
     for (std::size_t i = 0; i < ShredAlgorithmList.size(); ++i) {
         const auto& scheme = *ShredAlgorithmList[i];
         c.out << i << '\t' << scheme.ClassName() << '\t' << ShredAlgorithmBoxText(int(i)) << '\t'
-                  << GetShredDescription(scheme) << '\n';
+              << GetShredDescription(scheme) << '\n';
     }
     return 0;
 }
@@ -316,8 +316,8 @@ int ListSchemes(TCliContext& c) {
 int ListAlgorithms(TCliContext& c) {
     for (int i = 0; i < AlgorithmCount(); ++i) {
         const auto& a = AlgorithmAt(i);
-        c.out << i << '\t' << a.Tag().View() << '\t' << AlgorithmBoxText(i) << '\t'
-                  << GetAlgorithmDescription(a) << '\n';
+        c.out << i << '\t' << a.Tag().View() << '\t' << AlgorithmBoxText(i) << '\t' << GetAlgorithmDescription(a)
+              << '\n';
     }
     return 0;
 }

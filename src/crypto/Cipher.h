@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "crypto/Hash.h"
 #include "base/SecureMemory.h"
+#include "crypto/Hash.h"
 
 namespace vantrel {
 

@@ -49,25 +49,28 @@ std::uint32_t ReadLE32Lenient(TStream& in) {
 ByteString Utf8Bytes(const std::string& text) { return ByteString(text.begin(), text.end()); }
 
 [[noreturn]] void RefuseExisting(const std::string& fileName, const std::string& target) {
-    throw ETargetExists(PrintableName(fileName) + " was not decrypted: it would be decrypted as " + PrintableName(target) +
-                        ", which exists and was left alone.");
+    throw ETargetExists(PrintableName(fileName) + " was not decrypted: it would be decrypted as " +
+                        PrintableName(target) + ", which exists and was left alone.");
 }
 
 // Deleting a link deletes the name only: the file it points to would stay readable.
 [[noreturn]] void RefuseLink(const std::string& fileName, const char* verb) {
-    throw ERefusedFile(PrintableName(fileName) + " is a link, and deleting it would leave the file it points to as it is; it was " +
-                       "neither " + verb + " nor deleted.");
+    throw ERefusedFile(PrintableName(fileName) +
+                       " is a link, and deleting it would leave the file it points to as it is; it was " + "neither " +
+                       verb + " nor deleted.");
 }
 
 // An output of this run offered again as a source (a folder run lists what is in the folder).
-void RefuseOwnOutput(const TRunOutputs& run, const TFileIdentity& source, const std::string& fileName, const char* verb) {
+void RefuseOwnOutput(const TRunOutputs& run, const TFileIdentity& source, const std::string& fileName,
+                     const char* verb) {
     if (run.Contains(source))
         throw ERefusedFile(PrintableName(fileName) + " was written by this run; it was not " + verb + " again.");
 }
 
 [[noreturn]] void RefuseExistingEnc(const TRunOutputs& run, const std::string& fileName, const std::string& target) {
     if (run.Contains(target))
-        throw ETargetExists(PrintableName(fileName) + " was not encrypted again: " + PrintableName(target) + " was written from it in this run.");
+        throw ETargetExists(PrintableName(fileName) + " was not encrypted again: " + PrintableName(target) +
+                            " was written from it in this run.");
     throw ETargetExists(PrintableName(fileName) + " was not encrypted: " + PrintableName(target) +
                         " exists already, and encrypting would replace it; it was left alone.");
 }
@@ -85,10 +88,11 @@ bool HoldsExactly(const std::string& path, std::int64_t size, std::uint64_t dige
 // Whether decrypting `fileName` into `target` may go on, and whether the target exists (to
 // be replaced); refuses what must not be replaced. Without the output (before the body is
 // decrypted) the contents cannot be compared yet.
-bool CheckTarget(const TFileStream& in, const TRunOutputs& run, const std::string& fileName,
-                 const std::string& target, bool roundTrip, const TAtomicOutput* out) {
+bool CheckTarget(const TFileStream& in, const TRunOutputs& run, const std::string& fileName, const std::string& target,
+                 bool roundTrip, const TAtomicOutput* out) {
     if (in.IsSameFileAs(target))
-        throw ETargetExists(PrintableName(fileName) + " was not decrypted: the name stored in it is its own name, and decrypting "
+        throw ETargetExists(PrintableName(fileName) +
+                            " was not decrypted: the name stored in it is its own name, and decrypting "
                             "would replace it.");
     const auto existing = IdentityOf(target);
     if (!existing) return false;
@@ -120,7 +124,8 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
                           const std::function<bool(TFileStream& in, TStream& out)>& passes) {
     JobOf j(given);
     if (!IsSafeStoredName(BareName(fileName)))
-        throw ERefusedFile(PrintableName(fileName) + " was not encrypted: its name is not valid UTF-8 or holds a control or " +
+        throw ERefusedFile(PrintableName(fileName) +
+                           " was not encrypted: its name is not valid UTF-8 or holds a control or " +
                            "bidirectional character, so decrypting could not give it back; it was left alone.");
     TFileStream in(fileName, TFileMode::Read);
     j.job.source = in.Identity();
@@ -220,9 +225,8 @@ TCryptoAlgorithm::TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher> cipher, Byte
 
 TCryptoAlgorithm::~TCryptoAlgorithm() = default;
 
-bool TCryptoAlgorithm::EncryptStream(TStream& in, TStream& out, const std::string& bareName,
-                                     const ByteString& password, const TCryptoCancelQuery& cancel,
-                                     const TCryptoProgressEvent& progress) {
+bool TCryptoAlgorithm::EncryptStream(TStream& in, TStream& out, const std::string& bareName, const ByteString& password,
+                                     const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress) {
     TVC_blockcipher& c = *cipher_;
     WipeOnExit wipe{c};
     c.InitFromPassword(password, &TVC_sha1::Create);
@@ -282,8 +286,9 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
         const std::string own = BareName(fileName);
         const std::string ownStem = own.size() > 4 && own.ends_with(".enc") ? own.substr(0, own.size() - 4) : "";
         name = IsSafeStoredName(ownStem) ? ownStem : SanitizedStoredName(name);
-        j.job.notice = "The name stored in " + PrintableName(fileName) + " is not a plain file name; it was decrypted as " +
-                       PrintableName(FolderOf(fileName) + name) + ".";
+        j.job.notice = "The name stored in " + PrintableName(fileName) +
+                       " is not a plain file name; it was decrypted as " + PrintableName(FolderOf(fileName) + name) +
+                       ".";
     }
 
     // The ordinary round trip, "x.enc" back into "x", may replace an older "x" that holds
@@ -300,8 +305,7 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
     std::lock_guard naming(j.run.NamingLock());
     const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
     // Another program may have created the file meanwhile; it is kept then too.
-    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting))
-        RefuseExisting(fileName, target);
+    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting)) RefuseExisting(fileName, target);
     j.run.Add(out.CommittedIdentity());
     j.job.output = target;
     return TCryptoResult::Completed;
@@ -310,8 +314,7 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
 TAllAtOnceAlgorithm::TAllAtOnceAlgorithm() : TCryptoAlgorithm(nullptr, ByteString::FromAscii("ALL")) {}
 
 TCryptoResult TAllAtOnceAlgorithm::EncryptFile(const std::string& fileName, const ByteString& password,
-                                               const TCryptoCancelQuery& cancel,
-                                               const TCryptoProgressEvent& progress,
+                                               const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
                                                const TCryptoPasswordQuery& /*passwordQuery*/, TCryptFileJob* job) {
     // One open source for every pass, so all of them read the file that is checked before
     // its deletion.
@@ -329,8 +332,7 @@ TCryptoResult TAllAtOnceAlgorithm::EncryptFile(const std::string& fileName, cons
 }
 
 TCryptoResult TAllAtOnceAlgorithm::DecryptFile(const std::string& fileName, const ByteString& password,
-                                               const TCryptoCancelQuery& cancel,
-                                               const TCryptoProgressEvent& progress,
+                                               const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
                                                const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job) {
     // One output at most, by the first entry whose key opens the stored name; trying the
     // others with the password query of each would ask for the password eighteen times.
@@ -373,8 +375,7 @@ std::unique_ptr<TIniFile> g_descriptions;
 
 void InitCryptoAlgorithms(int languageId) {
     g_algorithms.clear();
-    g_descriptions =
-        std::make_unique<TIniFile>(GetProgramFolder() + "cryptos" + std::to_string(languageId) + ".ini");
+    g_descriptions = std::make_unique<TIniFile>(GetProgramFolder() + "cryptos" + std::to_string(languageId) + ".ini");
     for (const auto& row : kAlgorithms)
         g_algorithms.push_back(std::make_unique<TCryptoAlgorithm>(row.make(), ByteString::FromAscii(row.tag)));
     g_algorithms.push_back(std::make_unique<TAllAtOnceAlgorithm>());

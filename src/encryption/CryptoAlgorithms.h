@@ -74,9 +74,9 @@ struct TCryptFileJob {
     // it is named.
     bool deleteSource = false;
     // Filled in by the algorithm:
-    TFileIdentity source;   // the source as opened, before its first byte was read
-    std::string output;     // the output's full name, once it is named
-    std::string notice;     // a sentence for the user about a completed file
+    TFileIdentity source;  // the source as opened, before its first byte was read
+    std::string output;    // the output's full name, once it is named
+    std::string notice;    // a sentence for the user about a completed file
 };
 
 // Whether a name read from an .enc file may name a file in the .enc file's folder.
@@ -150,12 +150,12 @@ bool ProcessInChunks(TStream& in, TStream& out, std::int64_t start, const TCrypt
 class TAllAtOnceAlgorithm : public TCryptoAlgorithm {
 public:
     TAllAtOnceAlgorithm();
-    TCryptoResult EncryptFile(const std::string& fileName, const ByteString& password,
-                              const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                              const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr) override;
-    TCryptoResult DecryptFile(const std::string& fileName, const ByteString& password,
-                              const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
-                              const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* job = nullptr) override;
+    TCryptoResult EncryptFile(const std::string& fileName, const ByteString& password, const TCryptoCancelQuery& cancel,
+                              const TCryptoProgressEvent& progress, const TCryptoPasswordQuery& passwordQuery,
+                              TCryptFileJob* job = nullptr) override;
+    TCryptoResult DecryptFile(const std::string& fileName, const ByteString& password, const TCryptoCancelQuery& cancel,
+                              const TCryptoProgressEvent& progress, const TCryptoPasswordQuery& passwordQuery,
+                              TCryptFileJob* job = nullptr) override;
 };
 
 // The registry: nineteen entries at fixed positions (the algorithm box's indexes), with the

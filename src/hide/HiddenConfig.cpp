@@ -89,7 +89,9 @@ private:
     TFileLock lock_;
 };
 
-bool SameItem(const THiddenItem& a, const THiddenItem& b) { return a.ItemType == b.ItemType && a.FilePath == b.FilePath; }
+bool SameItem(const THiddenItem& a, const THiddenItem& b) {
+    return a.ItemType == b.ItemType && a.FilePath == b.FilePath;
+}
 
 }  // namespace
 
@@ -162,8 +164,8 @@ void THiddenConfig::Load() {
         const std::string aside = file + ".damaged-" + std::to_string(t.year) + TwoDigits(t.month) + TwoDigits(t.day) +
                                   "-" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
         if (const int code = RenamePath(file, aside))
-            throw EProfileError("The record of hidden items " + file + " cannot be read, and it could not be kept aside: " +
-                                std::strerror(code));
+            throw EProfileError("The record of hidden items " + file +
+                                " cannot be read, and it could not be kept aside: " + std::strerror(code));
         damagedCopy_ = aside;
         PasswordHash_.clear();
         passwordChanged_ = false;

@@ -99,7 +99,7 @@ private:
     mutable std::mutex mutex_;
     std::string fileName_;  // empty: GetStoreFileName()
     std::vector<THiddenItem> Items_;
-    std::string PasswordHash_;  // empty: no main password
+    std::string PasswordHash_;      // empty: no main password
     bool passwordChanged_ = false;  // set here and not yet saved
     std::optional<std::string> damagedCopy_;
 };

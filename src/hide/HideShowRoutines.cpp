@@ -58,7 +58,8 @@ void ShowItem(const THiddenItem& item) {
                              ". It stays on the list of hidden items.");
     Store().DeleteItem(item);
     if (e == ENOENT)
-        throw EHideShowError(PrintableName(item.FilePath) + " no longer exists; it was taken off the list of hidden items.");
+        throw EHideShowError(PrintableName(item.FilePath) +
+                             " no longer exists; it was taken off the list of hidden items.");
 }
 
 void ShowFile(const std::string& path, std::size_t index) { ShowItem({Store().Item(index).ItemType, path}); }

@@ -128,16 +128,16 @@ std::string DecodeLangEscapes(std::string_view value) {
 }
 
 void TLang_CompTranslation::Add(int id, std::string text) {
-    const auto at = std::lower_bound(items_.begin(), items_.end(), id,
-                                     [](const auto& item, int key) { return item.first < key; });
+    const auto at =
+        std::lower_bound(items_.begin(), items_.end(), id, [](const auto& item, int key) { return item.first < key; });
     if (at != items_.end() && at->first == id)
         throw ELangError("Duplicate property value translation ID (" + std::to_string(id) + ")");
     items_.emplace(at, id, std::move(text));
 }
 
 const std::string* TLang_CompTranslation::Find(int id) const {
-    const auto at = std::lower_bound(items_.begin(), items_.end(), id,
-                                     [](const auto& item, int key) { return item.first < key; });
+    const auto at =
+        std::lower_bound(items_.begin(), items_.end(), id, [](const auto& item, int key) { return item.first < key; });
     return (at != items_.end() && at->first == id) ? &at->second : nullptr;
 }
 
@@ -197,8 +197,8 @@ void TLang_CompTranslations::LoadFromBytes(std::span<const std::uint8_t> bytes, 
 }
 
 void TLang_CompTranslations::SetParam(std::string_view name, std::string_view value) {
-    const auto at = std::find_if(params_.begin(), params_.end(),
-                                 [&](const auto& p) { return SameTextAscii(p.first, name); });
+    const auto at =
+        std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return SameTextAscii(p.first, name); });
     if (value.empty()) {
         if (at != params_.end()) params_.erase(at);
     } else if (at != params_.end()) {

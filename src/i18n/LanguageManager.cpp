@@ -23,15 +23,18 @@ struct LanguageName {
 };
 
 constexpr LanguageName kLanguageNames[] = {
-    {1033, "English"},     {1031, "Deutsch"},       {1049, "Русский"},     {1036, "Français"},
-    {1034, "Español"},     {3082, "Español"},       {1040, "Italiano"},    {1043, "Nederlands"},
-    {1046, "Português (Brasil)"}, {2070, "Português"}, {1045, "Polski"},   {1029, "Čeština"},
-    {1051, "Slovenčina"},  {1038, "Magyar"},        {1048, "Română"},      {1026, "Български"},
-    {1058, "Українська"},  {1059, "Беларуская"},    {1050, "Hrvatski"},    {1060, "Slovenščina"},
-    {1030, "Dansk"},       {1053, "Svenska"},       {1044, "Norsk (bokmål)"}, {1035, "Suomi"},
-    {1061, "Eesti"},       {1062, "Latviešu"},      {1063, "Lietuvių"},    {1032, "Ελληνικά"},
-    {1055, "Türkçe"},      {1037, "עברית"},         {1025, "العربية"},     {1041, "日本語"},
-    {1042, "한국어"},      {2052, "中文(简体)"},    {1028, "中文(繁體)"},
+    {1033, "English"},    {1031, "Deutsch"},        {1049, "Русский"},
+    {1036, "Français"},   {1034, "Español"},        {3082, "Español"},
+    {1040, "Italiano"},   {1043, "Nederlands"},     {1046, "Português (Brasil)"},
+    {2070, "Português"},  {1045, "Polski"},         {1029, "Čeština"},
+    {1051, "Slovenčina"}, {1038, "Magyar"},         {1048, "Română"},
+    {1026, "Български"},  {1058, "Українська"},     {1059, "Беларуская"},
+    {1050, "Hrvatski"},   {1060, "Slovenščina"},    {1030, "Dansk"},
+    {1053, "Svenska"},    {1044, "Norsk (bokmål)"}, {1035, "Suomi"},
+    {1061, "Eesti"},      {1062, "Latviešu"},       {1063, "Lietuvių"},
+    {1032, "Ελληνικά"},   {1055, "Türkçe"},         {1037, "עברית"},
+    {1025, "العربية"},    {1041, "日本語"},         {1042, "한국어"},
+    {2052, "中文(简体)"}, {1028, "中文(繁體)"},
 };
 
 int IdOfHeader(const TLang_CompTranslations& header) {
@@ -101,8 +104,10 @@ bool TLanguageManager::RegisterLanguageFile(const std::string& fileName) {
 
     std::unique_lock guard(lock_);
     const auto known = std::find_if(files_.begin(), files_.end(), [id](const auto& f) { return f.id == id; });
-    if (known != files_.end()) known->fileName = fileName;
-    else files_.push_back(LanguageFileEntry{id, fileName});
+    if (known != files_.end())
+        known->fileName = fileName;
+    else
+        files_.push_back(LanguageFileEntry{id, fileName});
     return true;
 }
 

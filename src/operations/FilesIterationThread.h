@@ -27,9 +27,9 @@ enum class TSelectionMode { FilesOnly, WholeItems };
 // run starts, so the tree may change while the run goes on.
 struct TTreeNodeSnapshot {
     std::string text;
-    std::string path;        // the node's full path (GetNodePath)
-    int state = 3;           // 1 checked, 2 partly checked, anything else not selected
-    int imageIndex = 0;      // 8 or more marks a file
+    std::string path;    // the node's full path (GetNodePath)
+    int state = 3;       // 1 checked, 2 partly checked, anything else not selected
+    int imageIndex = 0;  // 8 or more marks a file
     std::vector<TTreeNodeSnapshot> children;
 };
 inline constexpr const char* kPlaceholderNodeText = "scaner_dummy";
@@ -127,7 +127,7 @@ private:
 
     mutable std::mutex progressLock_;
     TProgressSnapshot progress_;
-    int doneCount_ = 0;                      // under progressLock_
+    int doneCount_ = 0;                       // under progressLock_
     std::vector<TSkippedFile> skippedFiles_;  // under progressLock_
     std::chrono::steady_clock::time_point StartTime;
 };
@@ -135,8 +135,7 @@ private:
 // The worker of the latest run, or none. Only one run at a time: StartOperation refuses
 // (returns nullptr) while one is active.
 std::shared_ptr<TFilesIterationThread> StartOperation(std::unique_ptr<TOperation> operation, TSelectionMode mode,
-                                                      IOperationHost& host,
-                                                      std::vector<std::string> cmdLineFiles = {},
+                                                      IOperationHost& host, std::vector<std::string> cmdLineFiles = {},
                                                       std::vector<TTreeNodeSnapshot> roots = {});
 void CancelOperation();
 std::shared_ptr<TFilesIterationThread> CurrentWorker();

@@ -2,11 +2,11 @@
 
 #include "app/AppFolders.h"
 #include "base/PrintableText.h"
+#include "hide/HiddenConfig.h"
+#include "hide/HideShowRoutines.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/OperationHost.h"
-#include "hide/HiddenConfig.h"
-#include "hide/HideShowRoutines.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/JpegFile.h"
@@ -51,11 +51,12 @@ void TCrypt::FinishFile(const std::string& fileName, const TCryptFileJob& job, c
     switch (DeleteIfUnchanged(fileName, job.source, error)) {
         case TDeleteResult::Deleted: return;
         case TDeleteResult::Changed:
-            Skip(PrintableName(fileName) + " changed while it was " + verb + ", so it was not deleted; " + PrintableName(job.output) +
-                 " holds it as it was when it was read.");
+            Skip(PrintableName(fileName) + " changed while it was " + verb + ", so it was not deleted; " +
+                 PrintableName(job.output) + " holds it as it was when it was read.");
             return;
         case TDeleteResult::Failed:
-            Skip(PrintableName(job.output) + " was written, but " + PrintableName(fileName) + " could not be deleted: " + error + ".");
+            Skip(PrintableName(job.output) + " was written, but " + PrintableName(fileName) +
+                 " could not be deleted: " + error + ".");
             return;
     }
 }
@@ -64,7 +65,8 @@ void TEncrypt::ProcessFile(const std::string& fileName) {
     TCryptFileJob job{&Outputs, DeleteSource};
     TCryptoResult result;
     try {
-        result = CryptoAlgorithm->EncryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, OnPasswordQuery, &job);
+        result =
+            CryptoAlgorithm->EncryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, OnPasswordQuery, &job);
     } catch (const ERefusedFile& e) {
         Skip(e.what());
         return;
@@ -112,7 +114,8 @@ std::string TDecrypt::GetDoneVerb() const { return LangConstant("decrypted"); }
 // it points to stays readable: it is left as it is and said so.
 void TShred::ProcessFile(const std::string& fileName) {
     if (PathKindOf(fileName) == TPathKind::Link) {
-        Skip(PrintableName(fileName) + " is a link; the file it points to was not shredded and the link was left alone.");
+        Skip(PrintableName(fileName) +
+             " is a link; the file it points to was not shredded and the link was left alone.");
         return;
     }
     if (Scheme->ShredFile(fileName, OnCancelQuery, OnProgress)) return;

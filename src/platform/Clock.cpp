@@ -9,7 +9,7 @@ TLocalTime LocalTimeNow() {
     const auto now = std::chrono::system_clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const std::time_t seconds = std::time_t(ms / 1000);
-    std::tm tm {};
+    std::tm tm{};
     ::localtime_r(&seconds, &tm);
     TLocalTime t;
     t.year = tm.tm_year + 1900;

@@ -166,8 +166,10 @@ int SystemAnsiCodePage() {
         int value = 0;
         bool digits = !text.empty() && text.size() <= 5;
         for (char c : text) {
-            if (c < '0' || c > '9') digits = false;
-            else value = value * 10 + (c - '0');
+            if (c < '0' || c > '9')
+                digits = false;
+            else
+                value = value * 10 + (c - '0');
         }
         if (digits && value > 0 && IconvKnows(value)) return value;
     }
@@ -183,7 +185,7 @@ int CodePageOfLanguage(int languageId) {
     const int sub = (languageId >> 10) & 0x3F;
     switch (primary) {
         case 0x04: return (sub == 0x02 || sub == 0x04) ? 936 : 950;  // PRC and Singapore simplified
-        case 0x1A:  // Serbian and Bosnian in Cyrillic script
+        case 0x1A:                                                   // Serbian and Bosnian in Cyrillic script
             return (sub == 0x03 || sub == 0x07 || sub == 0x08 || sub == 0x0A || sub == 0x0C) ? 1251 : 1250;
         case 0x2C:
         case 0x43: return sub == 0x02 ? 1251 : 1254;  // Azeri, Uzbek: Cyrillic or Latin

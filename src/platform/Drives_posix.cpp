@@ -178,8 +178,6 @@ bool IsDriveRoot(const std::string& path) {
     return std::any_of(drives.begin(), drives.end(), [&](const auto& d) { return d.mountPoint == p; });
 }
 
-std::string DriveRootPath(const std::string& drive) {
-    return WithTrailingSeparator(drive);
-}
+std::string DriveRootPath(const std::string& drive) { return WithTrailingSeparator(drive); }
 
 }  // namespace vantrel

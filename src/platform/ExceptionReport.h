@@ -8,8 +8,8 @@ namespace vantrel {
 
 // An exception at the moment it is raised, before any handler has seen it.
 struct TRaisedException {
-    std::string typeName;      // demangled, e.g. "vantrel::EProfileError"
-    std::string message;       // what() for a std::exception, empty otherwise
+    std::string typeName;  // demangled, e.g. "vantrel::EProfileError"
+    std::string message;   // what() for a std::exception, empty otherwise
     bool isStdException = false;
     void* raiseAddress = nullptr;  // the return address in the code that raised it
     std::vector<void*> stack;      // return addresses, innermost (the raise point) first
@@ -17,7 +17,7 @@ struct TRaisedException {
 
 struct TStackFrame {
     void* address = nullptr;
-    std::string module;   // file name of the executable or library, without its folder
+    std::string module;  // file name of the executable or library, without its folder
     std::uintptr_t moduleOffset = 0;
     std::string routine;  // demangled; empty where no symbol covers the address
     std::uintptr_t routineOffset = 0;

@@ -64,7 +64,8 @@ TFileLock::~TFileLock() {
 }
 
 void CloseInheritedLock(int descriptor, const std::string& path) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (descriptor < 3 || ::fstat(descriptor, &held) != 0 || ::stat(path.c_str(), &named) != 0) return;
     if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) ::close(descriptor);
 }
@@ -80,7 +81,9 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void SetEnvironmentValue(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
 
 void UnsetEnvironmentValue(const std::string& name) { ::unsetenv(name.c_str()); }
 

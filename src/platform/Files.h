@@ -145,15 +145,15 @@ struct TDirEntry {
     bool isRegular = false;  // a regular file, or a link to one
 };
 
-bool FileExists(const std::string& path);       // anything at the path, links not followed
+bool FileExists(const std::string& path);  // anything at the path, links not followed
 // What the path names, links not followed; nothing when it names nothing.
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
 enum class TDeleteResult { Deleted, Changed, Failed };
 // Removes the file at path only when it is still the file seen as `seen` (same file, same
 // size and times, not a link); Changed leaves it. Failed sets errno's text in `error`.
 TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& seen, std::string& error);
-bool DirectoryExists(const std::string& path);  // a directory, links followed
-bool IsRegularFile(const std::string& path);    // a regular file, links followed
+bool DirectoryExists(const std::string& path);     // a directory, links followed
+bool IsRegularFile(const std::string& path);       // a regular file, links followed
 std::int64_t FileSizeOf(const std::string& path);  // -1 when it cannot be read
 // Entries of a folder other than "." and "..", in name order; throws EFileError.
 std::vector<TDirEntry> ListDirectory(const std::string& path);

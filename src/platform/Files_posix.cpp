@@ -96,8 +96,7 @@ unsigned NewFileMode() {
     bool found = false;
     if (FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
-        while (!found && std::fgets(line, sizeof line, f))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
         std::fclose(f);
     }
     if (!found) {
@@ -254,7 +253,8 @@ void TFileStream::StartWriteback(std::int64_t from, std::int64_t count) {
 }
 
 bool TFileStream::IsSameFileAs(const std::string& path) const {
-    struct stat mine {}, other {};
+    struct stat mine {
+    }, other{};
     return ::fstat(fd_, &mine) == 0 && StatPath(path, other, false) == 0 && mine.st_dev == other.st_dev &&
            mine.st_ino == other.st_ino;
 }
@@ -329,8 +329,9 @@ void TAtomicOutput::VerifyOnDisk() {
     // The copy read is dropped too: nobody asked for it to stay in memory.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
     if (std::int64_t(read.Length()) != size || read.Digest() != digest_.Digest())
-        throw EFileError("Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
-                         EIO);
+        throw EFileError(
+            "Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
+            EIO);
 }
 
 void TAtomicOutput::Complete(bool verify) {
@@ -460,7 +461,7 @@ std::vector<TDirEntry> ListDirectory(const std::string& path) {
             entry.isDirectory = e->d_type == DT_DIR;
             entry.isSymlink = e->d_type == DT_LNK;
             entry.isRegular = e->d_type == DT_REG || (entry.isSymlink && IsRegularFile(JoinPath(path, name)));
-        } else if (struct stat st {}; ::lstat(JoinPath(path, name).c_str(), &st) == 0) {
+        } else if (struct stat st{}; ::lstat(JoinPath(path, name).c_str(), &st) == 0) {
             entry.isDirectory = S_ISDIR(st.st_mode);
             entry.isSymlink = S_ISLNK(st.st_mode);
             entry.isRegular = S_ISREG(st.st_mode) || (entry.isSymlink && IsRegularFile(JoinPath(path, name)));
@@ -481,7 +482,8 @@ bool DeleteFile(const std::string& path) {
 namespace {
 
 std::string Unlistable(const std::string& folder, int code) {
-    return "The folder " + PrintableName(folder) + " could not be listed (" + std::strerror(code) + "); nothing in it was processed.";
+    return "The folder " + PrintableName(folder) + " could not be listed (" + std::strerror(code) +
+           "); nothing in it was processed.";
 }
 
 // Longer paths cannot be named to the system; what lies there is out of the run's reach.
@@ -675,7 +677,8 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
     }
     struct stat st {};
     if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        refusal_ = PrintableName(path) + " was replaced by a link since it was listed; neither it nor what it points to was touched.";
+        refusal_ = PrintableName(path) +
+                   " was replaced by a link since it was listed; neither it nor what it points to was touched.";
         return;
     }
     outer_ = TListedAccess::current;

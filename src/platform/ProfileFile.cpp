@@ -44,9 +44,12 @@ std::string_view CutToUnits(std::string_view s, std::size_t limit) {
     while (i < s.size()) {
         const auto lead = static_cast<unsigned char>(s[i]);
         std::size_t len = 1, width = 1;
-        if (lead >= 0xF0) len = 4, width = 2;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        if (lead >= 0xF0)
+            len = 4, width = 2;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
         if (units + width > limit) break;
         units += width;
         i += len;
@@ -136,10 +139,14 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     if (!raw.empty() && raw.back() != '\n' && raw.back() != '\0') damaged_ = true;
 
     std::string text;
-    if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') text = DecodeUtf16(raw, false);
-    else if (raw.size() >= 2 && raw[0] == '\xFE' && raw[1] == '\xFF') text = DecodeUtf16(raw, true);
-    else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) text = raw.substr(3), utf8Bom_ = true;
-    else text = std::move(raw);
+    if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE')
+        text = DecodeUtf16(raw, false);
+    else if (raw.size() >= 2 && raw[0] == '\xFE' && raw[1] == '\xFF')
+        text = DecodeUtf16(raw, true);
+    else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text = raw.substr(3), utf8Bom_ = true;
+    else
+        text = std::move(raw);
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -348,8 +355,10 @@ void TIniFile::Save() const {
     while (ok && done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += std::size_t(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += std::size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -369,7 +378,8 @@ void TIniFile::Save() const {
 }
 
 bool ReadsBackWhole(std::string_view value) {
-    return value.find_first_of("\r\n") == std::string_view::npos && CutToUnits(value, kMaxValueUnits).size() == value.size();
+    return value.find_first_of("\r\n") == std::string_view::npos &&
+           CutToUnits(value, kMaxValueUnits).size() == value.size();
 }
 
 std::string GetPrivateProfileString(const std::string& file, std::string_view section, std::string_view key,

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
-#include <unordered_map>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -60,9 +60,9 @@ private:
     struct Line;
     std::string path_;
     std::vector<std::string> lines_;  // the file as read, edited in place
-    bool readFailed_ = false;  // the file is there but could not be read: never overwrite it
-    bool utf8Bom_ = false;     // written back as it came
-    bool crlf_ = false;        // line ends of the file as read
+    bool readFailed_ = false;         // the file is there but could not be read: never overwrite it
+    bool utf8Bom_ = false;            // written back as it came
+    bool crlf_ = false;               // line ends of the file as read
     bool damaged_ = false;
 };
 

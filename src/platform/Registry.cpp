@@ -42,9 +42,12 @@ std::optional<std::uint32_t> ParseDword(std::string_view text) {
     std::uint32_t v = 0;
     for (char c : text) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (Fold(c) >= 'a' && Fold(c) <= 'f') d = Fold(c) - 'a' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (Fold(c) >= 'a' && Fold(c) <= 'f')
+            d = Fold(c) - 'a' + 10;
+        else
+            return std::nullopt;
         v = (v << 4) | std::uint32_t(d);
     }
     return v;
@@ -63,7 +66,8 @@ auto Modify(Edit edit) {
     std::lock_guard lock(registryLock);
     const std::string file = RegistryFile();
     try {
-        if (const auto slash = file.rfind('/'); slash != std::string::npos) CreateFolderWithParents(file.substr(0, slash + 1));
+        if (const auto slash = file.rfind('/'); slash != std::string::npos)
+            CreateFolderWithParents(file.substr(0, slash + 1));
         TIniFile ini(file);
         return edit(ini);
     } catch (const EProfileError& e) {

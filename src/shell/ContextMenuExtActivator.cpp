@@ -27,7 +27,8 @@ std::string ThunarActionsFile() { return ConfigHome() + "Thunar/uca.xml"; }
 // those of the environment now.
 std::vector<std::unique_ptr<IFileManagerEntries>> FileManagers() {
     std::vector<std::unique_ptr<IFileManagerEntries>> managers;
-    managers.push_back(std::make_unique<TScriptEntries>(DataHome() + "nautilus/scripts/", "NAUTILUS_SCRIPT_SELECTED_URIS"));
+    managers.push_back(
+        std::make_unique<TScriptEntries>(DataHome() + "nautilus/scripts/", "NAUTILUS_SCRIPT_SELECTED_URIS"));
     managers.push_back(std::make_unique<TScriptEntries>(ConfigHome() + "caja/scripts/", "CAJA_SCRIPT_SELECTED_URIS"));
     managers.push_back(std::make_unique<TNemoEntries>(DataHome() + "nemo/actions/"));
     managers.push_back(std::make_unique<TServiceMenuEntries>(DataHome() + "kio/servicemenus/"));
@@ -97,8 +98,10 @@ bool ContextMenuEntriesPresent() {
 void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
     SetContextMenuHelperPath(GetProgramFolder() + "vantrel-context-menu");
     for (const auto& argument : arguments) {
-        if (argument == "/activate") ActivateContextMenu();
-        else if (argument == "/deactivate") DeactivateContextMenu();
+        if (argument == "/activate")
+            ActivateContextMenu();
+        else if (argument == "/deactivate")
+            DeactivateContextMenu();
     }
 }
 

@@ -12,8 +12,8 @@
 
 #include "app/AppFolders.h"
 #include "app/CmdLineActivate.h"
-#include "platform/Files.h"
 #include "platform/FileLock.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -49,7 +49,8 @@ std::string LocalPathOfUri(std::string_view uri) {
             path += rest[i];
         }
     }
-    if (path.find('\0') != std::string::npos) throw EHandOverRefused("A file name cannot hold a NUL: " + std::string(uri));
+    if (path.find('\0') != std::string::npos)
+        throw EHandOverRefused("A file name cannot hold a NUL: " + std::string(uri));
     return path;
 }
 
@@ -132,7 +133,8 @@ std::vector<std::string> HandOverPaths(const std::vector<std::string>& items, bo
         if (path.find_first_of("\r\n") != std::string::npos)
             throw EHandOverRefused(
                 "Nothing was handed to Vantrel: a selected name holds a line break, which the list of files "
-                "cannot carry:\n" + path);
+                "cannot carry:\n" +
+                path);
         if (path.empty()) continue;
         if (path.front() != '/') {
             const std::string relative = path;
@@ -187,8 +189,9 @@ int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TPro
         at += 2;
     }
     if (at >= arguments.size() || !kSwitches.contains(arguments[at])) {
-        std::fprintf(stderr, "usage: vantrel-context-menu [--uris | --uris-from VARIABLE] "
-                             "/encrypt|/decrypt|/shred|/hide PATH...\n");
+        std::fprintf(stderr,
+                     "usage: vantrel-context-menu [--uris | --uris-from VARIABLE] "
+                     "/encrypt|/decrypt|/shred|/hide PATH...\n");
         return 2;
     }
     const std::string& operation = arguments[at];

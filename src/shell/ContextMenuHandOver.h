@@ -15,11 +15,10 @@ namespace vantrel {
 // Each ITEM is a path (a relative one is taken from the working folder, as Nautilus and Caja
 // pass them) or, after --uris, a file:// URI. With --uris-from, the file:// URIs in the
 // environment variable VARIABLE, one a line, are the selection and the ITEMs are not looked
-// at; only when the variable is unset or empty are the ITEMs taken, as paths. The paths go into the data folder's list file
-// "todo" (UTF-8 with a byte-order mark, one path a line, replaced atomically); then the program
-// named by "AppPath" in registry.ini is started, detached, with the one switch.
-// One list file serves every hand-over, so each holds the lock "todo.lock" beside it from
-// before it writes the list until the started program has taken it (moved it away); the
+// at; only when the variable is unset or empty are the ITEMs taken, as paths. The paths go into the data folder's list
+// file "todo" (UTF-8 with a byte-order mark, one path a line, replaced atomically); then the program named by "AppPath"
+// in registry.ini is started, detached, with the one switch. One list file serves every hand-over, so each holds the
+// lock "todo.lock" beside it from before it writes the list until the started program has taken it (moved it away); the
 // program inherits the lock and keeps it until then, so a hand-over that gave up still keeps
 // the next one from writing while its program could take the list. A list not taken in time
 // is removed and the hand-over refused: it never reaches another run.

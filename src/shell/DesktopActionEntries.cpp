@@ -22,10 +22,9 @@ std::string TryExecLineOnPath(const std::string& helperPath) {
 // action without one shows its name, a submenu without one nothing, so the submenu's tooltip
 // is its name.
 std::string FileManagerActionText(const TEntry& entry, const std::string& helperPath, const std::string& tryExec) {
-    return "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Action\nName=" + KeyFileEscape(entry.Caption) +
-           "\n" + tryExec + "Profiles=vantrel;\n\n[X-Action-Profile vantrel]\nName=" +
-           KeyFileEscape(entry.Caption) + "\n" + tryExec + "MimeTypes=all/all;\nExec=" +
-           DesktopExecLine(helperPath, entry) + "\n";
+    return "[Desktop Entry]\n" + std::string(kMarker) + "\nType=Action\nName=" + KeyFileEscape(entry.Caption) + "\n" +
+           tryExec + "Profiles=vantrel;\n\n[X-Action-Profile vantrel]\nName=" + KeyFileEscape(entry.Caption) + "\n" +
+           tryExec + "MimeTypes=all/all;\nExec=" + DesktopExecLine(helperPath, entry) + "\n";
 }
 
 }  // namespace

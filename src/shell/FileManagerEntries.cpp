@@ -145,8 +145,10 @@ std::string FreeName(const std::string& folder, const std::string& stem, const s
     for (int n = 1;; ++n) {
         std::string name = stem;
         if (n > 1) {
-            if (spelledOut) name += n == 2 ? " (Vantrel)" : " (Vantrel " + std::to_string(n - 1) + ")";
-            else name += "-" + std::to_string(n);
+            if (spelledOut)
+                name += n == 2 ? " (Vantrel)" : " (Vantrel " + std::to_string(n - 1) + ")";
+            else
+                name += "-" + std::to_string(n);
         }
         name += extension;
         if (!FileExists(folder + name)) return name;
@@ -156,8 +158,10 @@ std::string FreeName(const std::string& folder, const std::string& stem, const s
 std::string FileNameOf(const std::string& caption, const std::string& fallback) {
     std::string name;
     for (char c : caption) {
-        if (c == '/') name += '-';
-        else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+        if (c == '/')
+            name += '-';
+        else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            name += c;
     }
     while (!name.empty() && name.front() == '.') name.erase(0, 1);
     return name.empty() ? fallback : name;
@@ -166,8 +170,10 @@ std::string FileNameOf(const std::string& caption, const std::string& fallback) 
 std::string ShellQuote(std::string_view argument) {
     std::string out = "'";
     for (char c : argument) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -187,12 +193,18 @@ std::string KeyFileEscape(std::string_view value) {
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == ' ' && i == 0) out += "\\s";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == ' ' && i == 0)
+            out += "\\s";
+        else
+            out += c;
     }
     return out;
 }

@@ -105,16 +105,15 @@ bool HoldsOurFiles(const std::string& folder);
 
 // A name in the folder that nothing holds yet: stem + extension, else with " (Vantrel)",
 // " (Vantrel 2)", ... (spelledOut) or "-2", "-3", ... appended to the stem.
-std::string FreeName(const std::string& folder, const std::string& stem, const std::string& extension,
-                     bool spelledOut);
+std::string FreeName(const std::string& folder, const std::string& stem, const std::string& extension, bool spelledOut);
 // A caption as a file name: no separator, no control character, not hidden, not empty.
 std::string FileNameOf(const std::string& caption, const std::string& fallback);
 
 // ---- quoting for the command lines the entries carry ------------------------------------------
 
-std::string ShellQuote(std::string_view argument);         // POSIX sh single quotes
-std::string DesktopExecQuote(std::string_view argument);   // desktop entry Exec rules, before key-file escaping
-std::string KeyFileEscape(std::string_view value);         // \\, \n, \t, \r, leading blank as \s
+std::string ShellQuote(std::string_view argument);        // POSIX sh single quotes
+std::string DesktopExecQuote(std::string_view argument);  // desktop entry Exec rules, before key-file escaping
+std::string KeyFileEscape(std::string_view value);        // \\, \n, \t, \r, leading blank as \s
 std::string XmlEscape(std::string_view text);
 // Command lines read "%" as the start of a field code: a literal one is written twice.
 std::string PercentDoubled(std::string_view text);

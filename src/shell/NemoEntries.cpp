@@ -23,8 +23,8 @@ std::string NemoActionText(const TEntry& entry, const std::string& helperPath) {
     // action once the helper is gone.
     return "[Nemo Action]\n" + std::string(kMarker) + "\nActive=true\nName=" + NemoText(entry.Caption) +
            "\nComment=" + NemoText(entry.Hint) + "\nExec=" + KeyFileEscape(PercentDoubled(ShellQuote(helperPath))) +
-           " --uris " + entry.Switch + " %U\nQuote=double\nSelection=notnone\nExtensions=any;\nDependencies=" +
-           KeyFileListItem(helperPath) + ";\n";
+           " --uris " + entry.Switch +
+           " %U\nQuote=double\nSelection=notnone\nExtensions=any;\nDependencies=" + KeyFileListItem(helperPath) + ";\n";
 }
 
 }  // namespace

@@ -10,14 +10,17 @@ namespace {
 std::string ScriptText(const TEntry& entry, const std::string& helperPath, std::string_view uriVariable) {
     return "#!/bin/sh\n# " + std::string(kMarker) +
            "\n# Hands the selection to Vantrel. Written by \"vantrel /activate\", removed by \"vantrel /deactivate\".\n"
-           "helper=" + ShellQuote(helperPath) + "\n"
+           "helper=" +
+           ShellQuote(helperPath) +
+           "\n"
            "if [ ! -x \"$helper\" ]; then\n"
            "    message=\"Vantrel is not installed any more (no $helper). This menu entry can be deleted: $0\"\n"
            "    echo \"$message\" >&2\n"
            "    command -v notify-send >/dev/null && notify-send --app-name=Vantrel Vantrel \"$message\"\n"
            "    exit 1\n"
            "fi\n"
-           "exec \"$helper\" --uris-from " + std::string(uriVariable) + " " + entry.Switch + " \"$@\"\n";
+           "exec \"$helper\" --uris-from " +
+           std::string(uriVariable) + " " + entry.Switch + " \"$@\"\n";
 }
 
 }  // namespace

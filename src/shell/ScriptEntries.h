@@ -19,7 +19,7 @@ public:
 
 private:
     std::string SubmenuFolder() const { return scripts_ + std::string(kSubmenu) + "/"; }
-    std::string scripts_;      // with its trailing separator
+    std::string scripts_;  // with its trailing separator
     std::string uriVariable_;
 };
 

@@ -7,7 +7,8 @@ namespace {
 std::string ServiceMenuText(const TEntrySet& set) {
     std::string text = "[Desktop Entry]\n" + std::string(kMarker) +
                        "\nType=Service\nName=Vantrel\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\nMimeType=all/all;\n"
-                       "X-KDE-Protocol=file\nTryExec=" + KeyFileEscape(set.HelperPath) + "\n";
+                       "X-KDE-Protocol=file\nTryExec=" +
+                       KeyFileEscape(set.HelperPath) + "\n";
     if (set.Cascade) text += "X-KDE-Submenu=" + std::string(kSubmenu) + "\n";
     text += "Actions=";
     for (const auto& entry : set.Entries) text += "vantrel_" + entry.Id + ";";

@@ -31,8 +31,7 @@ std::string UcaActionText(const TEntry& entry, const std::string& helperPath, bo
                                 " %F; fi; notify-send --app-name=Vantrel Vantrel " +
                                 ShellQuote(PercentDoubled(kThunarGone)) + "; exit 1";
     text += "\t<unique-id>" + std::string(kUniqueIdPrefix) + entry.Id + "</unique-id>\n\t<command>" +
-            XmlEscape(command) +
-            "</command>\n\t<description>" + XmlEscape(entry.Hint) +
+            XmlEscape(command) + "</command>\n\t<description>" + XmlEscape(entry.Hint) +
             "</description>\n\t<range>*</range>\n\t<patterns>*</patterns>\n\t<directories/>\n\t<audio-files/>\n"
             "\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n</action>\n";
     return text;

@@ -76,9 +76,12 @@ bool SkipMisc(std::string_view s, std::size_t& i) {
     for (;;) {
         while (i < s.size() && IsBlank(s[i])) ++i;
         std::string_view end;
-        if (s.substr(i).starts_with("<!--")) end = "-->";
-        else if (s.substr(i).starts_with("<?")) end = "?>";
-        else return true;
+        if (s.substr(i).starts_with("<!--"))
+            end = "-->";
+        else if (s.substr(i).starts_with("<?"))
+            end = "?>";
+        else
+            return true;
         const std::size_t at = s.find(end, i + 2);
         if (at == std::string_view::npos) return false;
         i = at + end.size();
@@ -127,10 +130,14 @@ std::optional<TUcaDocument> ScanUcaXml(std::string_view s) {
         i = lt;
         const std::string_view rest = s.substr(i);
         std::string_view skipTo;
-        if (rest.starts_with("<!--")) skipTo = "-->";
-        else if (rest.starts_with("<![CDATA[")) skipTo = "]]>";
-        else if (rest.starts_with("<?")) skipTo = "?>";
-        else if (rest.starts_with("<!")) return std::nullopt;
+        if (rest.starts_with("<!--"))
+            skipTo = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            skipTo = "]]>";
+        else if (rest.starts_with("<?"))
+            skipTo = "?>";
+        else if (rest.starts_with("<!"))
+            return std::nullopt;
         if (!skipTo.empty()) {
             const std::size_t at = s.find(skipTo, i + 2);
             if (at == std::string_view::npos) return std::nullopt;
@@ -188,8 +195,10 @@ std::optional<std::string> MergeUcaXml(std::string_view text, std::string_view o
         std::size_t lineEnd = end;
         while (lineEnd < text.size() && (text[lineEnd] == ' ' || text[lineEnd] == '\t')) ++lineEnd;
         if (lineBegin == 0 || text[lineBegin - 1] == '\n') {
-            if (text.substr(lineEnd).starts_with("\r\n")) begin = lineBegin, end = lineEnd + 2;
-            else if (text.substr(lineEnd).starts_with("\n")) begin = lineBegin, end = lineEnd + 1;
+            if (text.substr(lineEnd).starts_with("\r\n"))
+                begin = lineBegin, end = lineEnd + 2;
+            else if (text.substr(lineEnd).starts_with("\n"))
+                begin = lineBegin, end = lineEnd + 1;
         }
         out.append(text.substr(pos, begin - pos));
         pos = end;

@@ -19,11 +19,11 @@ namespace vantrel {
 struct TUcaChild {
     std::size_t Begin = 0, End = 0;  // [Begin, End) covers the element from '<' to '>'
     bool IsAction = false;
-    std::string UniqueId;            // entities decoded, blanks trimmed
+    std::string UniqueId;  // entities decoded, blanks trimmed
 };
 struct TUcaDocument {
     std::vector<TUcaChild> Children;
-    std::size_t RootClose = 0;       // offset of "</actions>", or of "/>" of an empty <actions/>
+    std::size_t RootClose = 0;  // offset of "</actions>", or of "/>" of an empty <actions/>
     bool RootSelfClosed = false;
 };
 std::optional<TUcaDocument> ScanUcaXml(std::string_view text);

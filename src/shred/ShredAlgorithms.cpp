@@ -54,7 +54,8 @@ bool WipeFile(const std::string& fileName, TPassList passes, const TCryptoCancel
     switch (PathKindOf(fileName)) {
         case TPathKind::Link: throw EFileError("Cannot shred " + PrintableName(fileName) + ": it is a link", ELOOP);
         case TPathKind::Directory:
-        case TPathKind::Other: throw EFileError("Cannot open file " + PrintableName(fileName) + ": not a regular file", EINVAL);
+        case TPathKind::Other:
+            throw EFileError("Cannot open file " + PrintableName(fileName) + ": not a regular file", EINVAL);
         case TPathKind::Missing:  // the open below reports it
         case TPathKind::Regular: break;
     }

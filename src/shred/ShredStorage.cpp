@@ -14,21 +14,18 @@ TOverwriteConcernSource& Source() {
     return source;
 }
 
-TOverwriteConcern ConcernOf(const std::string& path) {
-    return Source() ? Source()(path) : OverwriteConcernOf(path);
-}
+TOverwriteConcern ConcernOf(const std::string& path) { return Source() ? Source()(path) : OverwriteConcernOf(path); }
 
 std::string WarningFor(const std::string& path, const TOverwriteConcern& c) {
     switch (c.kind) {
-    case TOverwriteConcernKind::CopyOnWrite:
-        return FormatMessageText(LangConstant("Shred_storage_copy_on_write"), {path, c.name});
-    case TOverwriteConcernKind::SolidState:
-        return FormatMessageText(LangConstant("Shred_storage_solid_state"), {path, c.name});
-    case TOverwriteConcernKind::Memory:
-        return FormatMessageText(LangConstant("Shred_storage_memory"), {path, c.name});
-    case TOverwriteConcernKind::Layered:
-        return FormatMessageText(LangConstant("Shred_storage_layered"), {path});
-    case TOverwriteConcernKind::None: break;
+        case TOverwriteConcernKind::CopyOnWrite:
+            return FormatMessageText(LangConstant("Shred_storage_copy_on_write"), {path, c.name});
+        case TOverwriteConcernKind::SolidState:
+            return FormatMessageText(LangConstant("Shred_storage_solid_state"), {path, c.name});
+        case TOverwriteConcernKind::Memory:
+            return FormatMessageText(LangConstant("Shred_storage_memory"), {path, c.name});
+        case TOverwriteConcernKind::Layered: return FormatMessageText(LangConstant("Shred_storage_layered"), {path});
+        case TOverwriteConcernKind::None: break;
     }
     return {};
 }

@@ -21,9 +21,12 @@ QString SpokenText(const QString& caption) {
 }
 
 void SetCaption(QWidget* control, const QString& caption) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
-    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(caption);
-    else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(caption);
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(caption);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(caption);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(caption);
     FollowCaption(control);
 }
 

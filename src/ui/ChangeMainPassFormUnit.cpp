@@ -20,11 +20,12 @@ TChangeMainPassForm* ChangeMainPassForm = nullptr;
 TChangeMainPassForm::TChangeMainPassForm(QWidget* parent)
     : TPasswordDialog(QStringLiteral("ChangeMainPassForm"), QStringLiteral("Set New Main Password"), DefaultSize,
                       parent) {
-    Label1->setText(QStringLiteral("You should create Main Password here. You will be prompted to enter it every time "
-                                   "you want to Hide files from Explorer or Show hidden files."));
+    Label1->setText(
+        QStringLiteral("You should create Main Password here. You will be prompted to enter it every time "
+                       "you want to Hide files from Explorer or Show hidden files."));
     AddField(QStringLiteral("EnterPassLabel"), QStringLiteral("Enter new password:"), QStringLiteral("PasswordEdit"));
-    AgainPasswordEdit =
-        AddField(QStringLiteral("Label2"), QStringLiteral("Enter new password again:"), QStringLiteral("AgainPasswordEdit"));
+    AgainPasswordEdit = AddField(QStringLiteral("Label2"), QStringLiteral("Enter new password again:"),
+                                 QStringLiteral("AgainPasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &TChangeMainPassForm::OKBtnClick);
     new TLanguageController(this, ChangeMainPassFormLangData());
     FinishLayout();

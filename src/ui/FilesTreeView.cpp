@@ -40,9 +40,9 @@ Qt::CheckState QtStateOf(int state) {
 
 int ImageOfDrive(TDriveType type) {
     switch (type) {
-    case TDriveType::Removable: return TFilesTreeView::ImageRemovable;
-    case TDriveType::CDRom: return TFilesTreeView::ImageCdRom;
-    default: return TFilesTreeView::ImageDrive;
+        case TDriveType::Removable: return TFilesTreeView::ImageRemovable;
+        case TDriveType::CDRom: return TFilesTreeView::ImageCdRom;
+        default: return TFilesTreeView::ImageDrive;
     }
 }
 
@@ -95,7 +95,8 @@ public:
 // instead, through the same rules as a press or Space.
 class TToggleSelectionModel : public QItemSelectionModel {
 public:
-    TToggleSelectionModel(QAbstractItemModel* model, TFilesTreeView* tree) : QItemSelectionModel(model, tree), tree_(tree) {}
+    TToggleSelectionModel(QAbstractItemModel* model, TFilesTreeView* tree)
+        : QItemSelectionModel(model, tree), tree_(tree) {}
 
     void select(const QModelIndex& index, SelectionFlags command) override {
         const SelectionFlags toggle[] = {Select | Rows, Deselect | Rows, Toggle | Rows};
@@ -124,8 +125,7 @@ TFilesTreeView::TFilesTreeView(QWidget* parent) : QTreeWidget(parent), driveSour
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
-    for (int i = ImageDrive; i <= ImageEncrypted; ++i)
-        pictures_[i] = LoadIcon(QStringLiteral("tree/%1.png").arg(i));
+    for (int i = ImageDrive; i <= ImageEncrypted; ++i) pictures_[i] = LoadIcon(QStringLiteral("tree/%1.png").arg(i));
     connect(this, &QTreeWidget::itemExpanded, this, &TFilesTreeView::FilesTreeViewExpanding);
     QItemSelectionModel* old = selectionModel();
     setSelectionModel(new TToggleSelectionModel(model(), this));
@@ -144,9 +144,9 @@ std::string TFilesTreeView::NodeFileSystemPath(const QTreeWidgetItem* node) {
 
 int TFilesTreeView::NodeState(const QTreeWidgetItem* node) {
     switch (node->data(0, Qt::CheckStateRole).toInt()) {
-    case Qt::Checked: return StateChecked;
-    case Qt::PartiallyChecked: return StatePartly;
-    default: return StateUnchecked;
+        case Qt::Checked: return StateChecked;
+        case Qt::PartiallyChecked: return StatePartly;
+        default: return StateUnchecked;
     }
 }
 
@@ -214,8 +214,7 @@ void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* pare
     shown.reserve(entries.size());
     for (const TDirEntry& entry : entries) {
         if (skipped.count(entry.name)) continue;
-        const bool isFolder =
-            entry.isDirectory || (entry.isSymlink && DirectoryExists(folder + entry.name));
+        const bool isFolder = entry.isDirectory || (entry.isSymlink && DirectoryExists(folder + entry.name));
         if (!isFolder && !IsFileListed(entry.name)) continue;
         shown.push_back({entry.name, DisplayName(entry.name), isFolder});
     }
@@ -232,9 +231,7 @@ void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* pare
     children.reserve(qsizetype(shown.size()));
     int added = 0;
     for (const TEntry& entry : shown) {
-        const int image = entry.folder                  ? ImageFolder
-                          : HasEncExtension(entry.name) ? ImageEncrypted
-                                                        : ImageFile;
+        const int image = entry.folder ? ImageFolder : HasEncExtension(entry.name) ? ImageEncrypted : ImageFile;
         QTreeWidgetItem* node = NewNode(entry.name, image, state);
         ++added;
         if (entry.folder) {
@@ -278,9 +275,12 @@ void TFilesTreeView::UpdateParentChecks(QTreeWidgetItem* node, bool carried) {
             if (NodeState(parent->child(i)) != StateUnchecked) ++marked;
         if (marked > 0) carried = true;
         // A parent whose children are all at least partly checked counts as checked.
-        if (marked == parent->childCount()) SetNodeState(parent, StateChecked);
-        else if (marked == 0 && !carried) SetNodeState(parent, StateUnchecked);
-        else SetNodeState(parent, StatePartly);
+        if (marked == parent->childCount())
+            SetNodeState(parent, StateChecked);
+        else if (marked == 0 && !carried)
+            SetNodeState(parent, StateUnchecked);
+        else
+            SetNodeState(parent, StatePartly);
     }
 }
 
@@ -306,7 +306,8 @@ bool TFilesTreeView::IsOnRowProper(QTreeWidgetItem* node, const QPoint& pos) {
     const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int right = textRect.left() + option.fontMetrics.horizontalAdvance(option.text) + 2 * margin;
-    return pos.x() >= option.rect.left() && pos.x() <= right && option.rect.contains(QPoint(option.rect.left(), pos.y()));
+    return pos.x() >= option.rect.left() && pos.x() <= right &&
+           option.rect.contains(QPoint(option.rect.left(), pos.y()));
 }
 
 QTreeWidgetItem* TFilesTreeView::RowHit(const QPoint& pos) {

@@ -22,7 +22,14 @@ class TFilesTreeView : public QTreeWidget {
 
 public:
     enum TNodeState { StateChecked = 1, StatePartly = 2, StateUnchecked = 3 };
-    enum TNodeImage { ImageDrive = 4, ImageCdRom = 5, ImageRemovable = 6, ImageFolder = 7, ImageFile = 8, ImageEncrypted = 9 };
+    enum TNodeImage {
+        ImageDrive = 4,
+        ImageCdRom = 5,
+        ImageRemovable = 6,
+        ImageFolder = 7,
+        ImageFile = 8,
+        ImageEncrypted = 9
+    };
 
     explicit TFilesTreeView(QWidget* parent = nullptr);
 

@@ -56,9 +56,9 @@ bool IsRichLabel(const QLabel& label) {
 // attributes (its target and the look it was given), which its translations keep.
 QString ReadLabel(const QLabel& label, QString* href) {
     if (!IsRichLabel(label)) return label.text();
-    static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression anchor(
+        QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QString html = label.text();
     if (const auto first = anchor.match(html); first.hasMatch() && href) {
         const QString attributes = first.captured(1).trimmed();
@@ -154,11 +154,16 @@ public:
 
     void Write(const QString& text, const QString& designed) {
         const std::optional<QString> before = Read();
-        if (Is("Caption")) WriteCaption(text);
-        else if (Is("Hint")) WriteHint(text);
-        else if (Is("Items")) WriteItems(text, designed);
-        else if (Is("Text")) WriteText(text);
-        else WriteGeneric(text);
+        if (Is("Caption"))
+            WriteCaption(text);
+        else if (Is("Hint"))
+            WriteHint(text);
+        else if (Is("Items"))
+            WriteItems(text, designed);
+        else if (Is("Text"))
+            WriteText(text);
+        else
+            WriteGeneric(text);
         FollowAccessibleTexts(before);
     }
 
@@ -172,10 +177,14 @@ private:
         return ReadText();
     }
     void WriteCaption(const QString& text) {
-        if (widget_ && widget_->isWindow()) widget_->setWindowTitle(PlainText(text));
-        else if (auto* group = qobject_cast<QGroupBox*>(&object_)) group->setTitle(text);
-        else if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab)) tabs->setTabText(tab, text);
-        else WriteText(text);
+        if (widget_ && widget_->isWindow())
+            widget_->setWindowTitle(PlainText(text));
+        else if (auto* group = qobject_cast<QGroupBox*>(&object_))
+            group->setTitle(text);
+        else if (int tab = 0; QTabWidget* tabs = TabOf(widget_, tab))
+            tabs->setTabText(tab, text);
+        else
+            WriteText(text);
     }
 
     std::optional<QString> ReadHint() const {
@@ -253,8 +262,10 @@ private:
         const QByteArray name = QtPropertyName(path_);
         const QVariant v = object_.property(name.constData());
         if (!IsTextLike(v)) return;
-        if (v.typeId() == QMetaType::QStringList) object_.setProperty(name.constData(), SplitLines(text));
-        else object_.setProperty(name.constData(), text);
+        if (v.typeId() == QMetaType::QStringList)
+            object_.setProperty(name.constData(), SplitLines(text));
+        else
+            object_.setProperty(name.constData(), text);
     }
 
     // What a reader hears follows what the control shows: its name (or its buddy's) after a
@@ -351,13 +362,11 @@ void TLanguageController::CaptureDefaults() {
             const std::optional<QString> text = access.Read();
             if (!text) continue;
             const QString path = bound.path + FromUtf8(prop.PropName);
-            const bool stored = access.Stored() || std::any_of(settings_.StoreList.begin(), settings_.StoreList.end(),
-                                                               [&](const QString& mask) {
-                                                                   return QRegularExpression::fromWildcard(
-                                                                              mask, Qt::CaseInsensitive)
-                                                                       .match(path)
-                                                                       .hasMatch();
-                                                               });
+            const bool stored =
+                access.Stored() ||
+                std::any_of(settings_.StoreList.begin(), settings_.StoreList.end(), [&](const QString& mask) {
+                    return QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive).match(path).hasMatch();
+                });
             if (!stored || !PassesFilter(*text)) continue;
             prop.DefaultText = text->toStdString();
             prop.HasDefault = true;

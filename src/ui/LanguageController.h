@@ -57,9 +57,9 @@ public:
     struct Settings {
         QStringList IgnoreList;  // masks of "Component.Property" never captured or set
         QStringList StoreList;   // masks of "Component.Property" captured even if not stored
-        Options options = Options(lcoAutoSaveLangSource | lcoIgnoreEmptyProps | lcoIgnoreNonAlphaProps |
-                                  lcoIgnoreFontProps);
-        QString SectionName;     // empty: the window's objectName, or the data's root name
+        Options options =
+            Options(lcoAutoSaveLangSource | lcoIgnoreEmptyProps | lcoIgnoreNonAlphaProps | lcoIgnoreFontProps);
+        QString SectionName;  // empty: the window's objectName, or the data's root name
     };
 
     // Create it when the window's controls exist, at the end of the window's constructor:

@@ -47,8 +47,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kPictureWidth = 300;    // the left picture column, as the pictures are drawn
-constexpr int kColumnGap = 14;        // picture column to content column (x = 314)
+constexpr int kPictureWidth = 300;  // the left picture column, as the pictures are drawn
+constexpr int kColumnGap = 14;      // picture column to content column (x = 314)
 constexpr int kContentWidth = 360;
 constexpr int kRightMargin = TMainForm::ClientWidth - kPictureWidth - kColumnGap - kContentWidth;
 
@@ -97,7 +97,8 @@ protected:
 
 // A "..." button as narrow as its caption allows, not as wide as a command button.
 void FitSmallButton(QPushButton* button) {
-    button->setFixedWidth(std::max(button->sizeHint().height(), button->fontMetrics().horizontalAdvance(button->text()) + 16));
+    button->setFixedWidth(
+        std::max(button->sizeHint().height(), button->fontMetrics().horizontalAdvance(button->text()) + 16));
 }
 
 // The room a layout tree needs, worked out from its controls' own size hints each time, so
@@ -111,7 +112,8 @@ int HeightForWidth(QLayoutItem* item, int width);
 int LayoutMinWidth(QLayout* layout) {
     const QMargins m = layout->contentsMargins();
     auto* box = qobject_cast<QBoxLayout*>(layout);
-    const bool across = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    const bool across =
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
     int width = 0, shown = 0;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -128,13 +130,16 @@ int LayoutHeightForWidth(QLayout* layout, int width) {
     const QMargins m = layout->contentsMargins();
     const int inner = width - m.left() - m.right();
     auto* box = qobject_cast<QBoxLayout*>(layout);
-    const bool down = box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop);
+    const bool down =
+        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop);
     int height = 0, shown = 0;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (item->widget() && !Counts(item->widget())) continue;
         // Side by side, each item but the widest stays at its least width.
-        const int h = HeightForWidth(item, down ? inner : std::max(MinWidth(item), inner - (LayoutMinWidth(layout) - m.left() - m.right() - MinWidth(item))));
+        const int h = HeightForWidth(item, down ? inner
+                                                : std::max(MinWidth(item), inner - (LayoutMinWidth(layout) - m.left() -
+                                                                                    m.right() - MinWidth(item))));
         height = down ? height + h : std::max(height, h);
         ++shown;
     }
@@ -170,7 +175,6 @@ QLineEdit* NewPasswordEdit(const QString& name, QWidget* parent) {
 }
 
 }  // namespace
-
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -264,7 +268,8 @@ void TMainForm::CreateMainPage() {
     connect(OperationsListBox, &TOperationsListBox::OperationChosen, this, &TMainForm::OperationsListBoxClick);
     content->addWidget(label1);
     content->addWidget(OperationsListBox);
-    content->addWidget(NewWrappedLabel(QStringLiteral("Label2"), QStringLiteral("Select desired action from the list above"), column));
+    content->addWidget(
+        NewWrappedLabel(QStringLiteral("Label2"), QStringLiteral("Select desired action from the list above"), column));
     content->addStretch(1);
 }
 
@@ -272,14 +277,16 @@ void TMainForm::CreateEncryptPage() {
     QVBoxLayout* content = nullptr;
     NewPage(QStringLiteral("EncryptBackImage"), content);
     QWidget* column = content->parentWidget();
-    QLabel* label5 = NewBoldLabel(QStringLiteral("Label5"), QStringLiteral("Choose algorithm you want to crypt with:"), column);
+    QLabel* label5 =
+        NewBoldLabel(QStringLiteral("Label5"), QStringLiteral("Choose algorithm you want to crypt with:"), column);
     EncryptAlgorithmComboBox = new QComboBox(column);
     EncryptAlgorithmComboBox->setObjectName(QStringLiteral("EncryptAlgorithmComboBox"));
     SetHint(EncryptAlgorithmComboBox, QStringLiteral("Select algorithm"));
     label5->setBuddy(EncryptAlgorithmComboBox);
     FollowCaption(label5);
     AlgorithmChooseLabel = NewWrappedLabel(QStringLiteral("AlgorithmChooseLabel"), QString(), column);
-    connect(EncryptAlgorithmComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::EncryptAlgorithmComboBoxChange);
+    connect(EncryptAlgorithmComboBox, &QComboBox::currentIndexChanged, this,
+            &TMainForm::EncryptAlgorithmComboBoxChange);
     content->addWidget(label5);
     content->addWidget(EncryptAlgorithmComboBox);
     content->addWidget(AlgorithmChooseLabel);
@@ -296,7 +303,8 @@ void TMainForm::CreateEncryptPage() {
     auto* field = new QHBoxLayout;
     field->addWidget(EncryptPasswordEdit, 1);
     field->addWidget(load);
-    QCheckBox* mask = NewCheckBox(QStringLiteral("EncryptMaskPasswordCheckBox"), QStringLiteral("Mask password"), true, column);
+    QCheckBox* mask =
+        NewCheckBox(QStringLiteral("EncryptMaskPasswordCheckBox"), QStringLiteral("Mask password"), true, column);
     QCheckBox* deleteAfter = NewCheckBox(QStringLiteral("EncryptDeleteAfterCheckBox"),
                                          QStringLiteral("Delete source files after encryption"), false, column);
     connect(mask, &QCheckBox::toggled, this, [this](bool masked) {
@@ -322,7 +330,8 @@ void TMainForm::CreateChooseFilesPage() {
     content->addWidget(header);
     content->addWidget(FilesTreeView, 1);
     content->addWidget(NewWrappedLabel(QStringLiteral("ChooseFilesDescLabel"), QString(), column));
-    QLabel* link = NewChangePassLink(QStringLiteral("ChangeMainPassLabel1"), QStringLiteral("Change main password..."), column);
+    QLabel* link =
+        NewChangePassLink(QStringLiteral("ChangeMainPassLabel1"), QStringLiteral("Change main password..."), column);
     link->hide();
     content->addWidget(link);
 }
@@ -345,7 +354,8 @@ void TMainForm::CreateDecryptPage() {
     auto* field = new QHBoxLayout;
     field->addWidget(DecryptPasswordEdit, 1);
     field->addWidget(load);
-    QCheckBox* mask = NewCheckBox(QStringLiteral("DecryptMaskPasswordCheckBox"), QStringLiteral("Mask password"), true, column);
+    QCheckBox* mask =
+        NewCheckBox(QStringLiteral("DecryptMaskPasswordCheckBox"), QStringLiteral("Mask password"), true, column);
     QCheckBox* deleteAfter = NewCheckBox(QStringLiteral("DecryptDeleteAfterCryptCheckBox"),
                                          QStringLiteral("Delete source files after decryption"), false, column);
     connect(mask, &QCheckBox::toggled, this, [this](bool masked) {
@@ -389,7 +399,8 @@ void TMainForm::CreateHiddenListPage() {
     QVBoxLayout* content = nullptr;
     NewPage(QStringLiteral("ShowBackImage"), content);
     QWidget* column = content->parentWidget();
-    QLabel* label7 = NewBoldLabel(QStringLiteral("Label7"), QStringLiteral("Which hidden files do you want to show?"), column);
+    QLabel* label7 =
+        NewBoldLabel(QStringLiteral("Label7"), QStringLiteral("Which hidden files do you want to show?"), column);
     auto* list = new QListWidget(column);
     list->setObjectName(QStringLiteral("HiddenFilesListBox"));
     label7->setBuddy(list);
@@ -398,11 +409,13 @@ void TMainForm::CreateHiddenListPage() {
     content->addWidget(list, 1);
     content->addWidget(NewWrappedLabel(
         QStringLiteral("Label3"),
-        QStringLiteral("Select hidden files, folders or drives from the list and click Next to make them show in Explorer "
-                       "again. Use Change Main Password link below to change the password program asks you before this "
-                       "step."),
+        QStringLiteral(
+            "Select hidden files, folders or drives from the list and click Next to make them show in Explorer "
+            "again. Use Change Main Password link below to change the password program asks you before this "
+            "step."),
         this));
-    content->addWidget(NewChangePassLink(QStringLiteral("ChangeMainPassLabel2"), QStringLiteral("Change Main Password..."), column));
+    content->addWidget(
+        NewChangePassLink(QStringLiteral("ChangeMainPassLabel2"), QStringLiteral("Change Main Password..."), column));
 }
 
 void TMainForm::CreatePicturePage() {
@@ -477,8 +490,8 @@ void TMainForm::CreateButtonPanel() {
     HelpButton = NewPanelButton(QStringLiteral("HelpButton"), QStringLiteral("Help"), QStringLiteral("Show Help file"),
                                 QStringLiteral("btn-help.png"));
     HelpButton->setMinimumWidth(90);
-    BackButton = NewPanelButton(QStringLiteral("BackButton"), QStringLiteral("Back"), QStringLiteral("Show previous step"),
-                                QStringLiteral("btn-back.png"));
+    BackButton = NewPanelButton(QStringLiteral("BackButton"), QStringLiteral("Back"),
+                                QStringLiteral("Show previous step"), QStringLiteral("btn-back.png"));
     NextButton = NewPanelButton(QStringLiteral("NextButton"), QStringLiteral("Next"), QStringLiteral("Show next step"),
                                 QStringLiteral("btn-next.png"));
     NextButton->setLayoutDirection(Qt::RightToLeft);  // its picture right of the caption
@@ -565,7 +578,8 @@ void TMainForm::LoadPictures() {
 
 void TMainForm::FillSettingsControls() {
     for (int i = 0; i < AlgorithmCount(); ++i) EncryptAlgorithmComboBox->addItem(Text(AlgorithmBoxText(i)));
-    for (int i = 0; i < int(ShredAlgorithmList.size()); ++i) ShredAlgorithmComboBox->addItem(Text(ShredAlgorithmBoxText(i)));
+    for (int i = 0; i < int(ShredAlgorithmList.size()); ++i)
+        ShredAlgorithmComboBox->addItem(Text(ShredAlgorithmBoxText(i)));
     EncryptAlgorithmComboBox->setCurrentIndex(EncryptAlgorithmComboBox->count() > 0 ? 0 : -1);
     ShredAlgorithmComboBox->setCurrentIndex(ShredAlgorithmComboBox->count() > 0 ? 0 : -1);
 }
@@ -752,8 +766,8 @@ std::vector<THiddenItem> TMainForm::TickedItems() const {
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem* entry = list->item(row);
         if (entry->checkState() != Qt::Checked) continue;
-        ticked.push_back({std::uint8_t(entry->data(kItemTypeRole).toInt()),
-                          entry->data(kItemPathRole).toByteArray().toStdString()});
+        ticked.push_back(
+            {std::uint8_t(entry->data(kItemTypeRole).toInt()), entry->data(kItemPathRole).toByteArray().toStdString()});
     }
     return ticked;
 }
@@ -855,7 +869,8 @@ void TMainForm::FormActivate() {
     if (HiddenItemsStore) {
         // Said before the new main password is asked, which is why it is asked.
         if (const auto aside = HiddenItemsStore->DamagedCopy())
-            TMessageBox::Error(this, QString::fromStdString(FormatMessageText(LangConstant("Store_damaged"), {*aside})));
+            TMessageBox::Error(this,
+                               QString::fromStdString(FormatMessageText(LangConstant("Store_damaged"), {*aside})));
         if (!HiddenItemsStore->HasPassword()) ChangeMainPassDialog().exec();
     }
     if (driver_ && !closing_) driver_->ActivateFromCommandLine();

@@ -142,7 +142,8 @@ private:
     void CreatePicturePage();
     void CreateFinishPage();
     void CreateButtonPanel();
-    QPushButton* NewPanelButton(const QString& name, const QString& caption, const QString& hint, const QString& picture);
+    QPushButton* NewPanelButton(const QString& name, const QString& caption, const QString& hint,
+                                const QString& picture);
     void NameLoadButton(QPushButton* button);
     QLabel* NewChangePassLink(const QString& name, const QString& text, QWidget* parent);
     void FormCreate();

@@ -19,8 +19,9 @@ TMainPassForm* MainPassForm = nullptr;
 
 TMainPassForm::TMainPassForm(QWidget* parent)
     : TPasswordDialog(QStringLiteral("MainPassForm"), QStringLiteral("Enter Main Password"), DefaultSize, parent) {
-    Label1->setText(QStringLiteral("You should enter Main Password you created earlier to hide files from Explorer or "
-                                   "show hidden files"));
+    Label1->setText(
+        QStringLiteral("You should enter Main Password you created earlier to hide files from Explorer or "
+                       "show hidden files"));
     AddField(QStringLiteral("EnterPassLabel"), QStringLiteral("Enter password:"), QStringLiteral("PasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     new TLanguageController(this, MainPassFormLangData());
@@ -41,8 +42,10 @@ bool CheckMainPassword(TMainPassForm& form) {
         std::string typed = form.TypedText().toStdString();
         form.PasswordEdit->clear();
         bool right = true;
-        if (HiddenItemsStore->HasPassword()) right = HiddenItemsStore->CheckPassword(typed);
-        else HiddenItemsStore->SetPassword(typed);
+        if (HiddenItemsStore->HasPassword())
+            right = HiddenItemsStore->CheckPassword(typed);
+        else
+            HiddenItemsStore->SetPassword(typed);
         SecureZero(typed.data(), typed.size());
         if (right) return true;
         TMessageBox::Error(&form, QString::fromStdString(LangConstant("Wrong_password")));

@@ -27,7 +27,8 @@ std::deque<QString>& QueuedFileNames() {
 
 }  // namespace
 
-TMessageBox::Button TMessageBox::Information(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+TMessageBox::Button TMessageBox::Information(QWidget* parent, const QString& text,
+                                             QMessageBox::StandardButtons buttons) {
     return Show(parent, QMessageBox::Information, text, buttons);
 }
 

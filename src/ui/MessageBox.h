@@ -15,7 +15,8 @@ class TMessageBox {
 public:
     using Button = QMessageBox::StandardButton;
 
-    static Button Information(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static Button Information(QWidget* parent, const QString& text,
+                              QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static Button Error(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static Button Question(QWidget* parent, const QString& text,
                            QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
@@ -28,7 +29,8 @@ public:
     static void Reset();
 
 private:
-    static Button Show(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
+    static Button Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                       QMessageBox::StandardButtons buttons);
 };
 
 // The open-file dialog, answerable in advance like the message boxes.

@@ -16,7 +16,8 @@ namespace vantrel {
 TOperationPassForm* OperationPassForm = nullptr;
 
 TOperationPassForm::TOperationPassForm(QWidget* parent)
-    : TPasswordDialog(QStringLiteral("OperationPassForm"), QStringLiteral("Enter valid password"), DefaultSize, parent) {
+    : TPasswordDialog(QStringLiteral("OperationPassForm"), QStringLiteral("Enter valid password"), DefaultSize,
+                      parent) {
     Label1->setText(QStringLiteral("You should enter valid password to complete operation you need"));
     AddField(QStringLiteral("EnterPassLabel"), QStringLiteral("Enter password:"), QStringLiteral("PasswordEdit"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

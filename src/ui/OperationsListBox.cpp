@@ -72,8 +72,7 @@ public:
         const int h = option.fontMetrics.height();
         const QStringList lines = list_->DescriptionLines(i);
         for (int k = 1; k <= lines.size(); ++k)
-            painter->drawText(r.left() + kTextLeft, r.top() + h + k * h + option.fontMetrics.ascent(),
-                              lines[k - 1]);
+            painter->drawText(r.left() + kTextLeft, r.top() + h + k * h + option.fontMetrics.ascent(), lines[k - 1]);
         if (option.state & QStyle::State_HasFocus && list_->hasFocus()) {
             QPen dotted(Qt::DotLine);
             painter->setPen(dotted);
@@ -112,7 +111,9 @@ TOperationsListBox::TOperationsListBox(QWidget* parent) : QListWidget(parent) {
 
 // Before the list is laid out its viewport has no real width yet; it is never narrower than
 // the content column.
-int TOperationsListBox::TextRoom() const { return std::max(360 - 2 * frameWidth(), viewport()->width()) - kTextLeft - 4; }
+int TOperationsListBox::TextRoom() const {
+    return std::max(360 - 2 * frameWidth(), viewport()->width()) - kTextLeft - 4;
+}
 
 int TOperationsListBox::DescriptionWidth() const {
     const int a = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('a')));
@@ -149,8 +150,10 @@ QSize TOperationsListBox::minimumSizeHint() const { return sizeHint(); }
 
 void TOperationsListBox::mouseMoveEvent(QMouseEvent* event) {
     QListWidgetItem* hovered = itemAt(event->position().toPoint());
-    if (hovered) setCurrentItem(hovered);
-    else clearSelection();
+    if (hovered)
+        setCurrentItem(hovered);
+    else
+        clearSelection();
 }
 
 void TOperationsListBox::leaveEvent(QEvent* event) {

@@ -20,8 +20,8 @@
 #include "i18n/LanguageManager.h"
 #include "platform/Folders.h"
 #include "platform/JpegFile.h"
-#include "platform/ProfileFile.h"
 #include "platform/Process.h"
+#include "platform/ProfileFile.h"
 #include "shell/ContextMenuExtActivator.h"
 #include "ui/AccessibleNames.h"
 #include "ui/LanguageController.h"
@@ -288,8 +288,10 @@ void TOptionsForm::ok2Click() {
 void TOptionsForm::CancelButtonClick() { reject(); }
 
 void TOptionsForm::HelpButtonClick() {
-    if (OnShowHelp) OnShowHelp();
-    else OpenUrl(QUrl::fromLocalFile(ToQString(GetProgramFolder() + "Help/Help.html")));
+    if (OnShowHelp)
+        OnShowHelp();
+    else
+        OpenUrl(QUrl::fromLocalFile(ToQString(GetProgramFolder() + "Help/Help.html")));
 }
 
 void TOptionsForm::ChooseMainPassButtonClick() {

@@ -60,9 +60,7 @@ QLineEdit* TPasswordDialog::AddField(const QString& labelName, const QString& la
     return edit;
 }
 
-void TPasswordDialog::FinishLayout() {
-    FitFixedSize(this, defaultSize_);
-}
+void TPasswordDialog::FinishLayout() { FitFixedSize(this, defaultSize_); }
 
 void TPasswordDialog::showEvent(QShowEvent* event) {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->clear();

@@ -27,7 +27,9 @@ QString ResourcePath(const QString& relative) {
     return QString::fromStdString(GetProgramFolder()) + QStringLiteral("res/") + relative;
 }
 
-QPixmap LoadPicture(const QString& relative) { return PixmapFromRgb(LoadJpegFile(ResourcePath(relative).toStdString())); }
+QPixmap LoadPicture(const QString& relative) {
+    return PixmapFromRgb(LoadJpegFile(ResourcePath(relative).toStdString()));
+}
 
 QPixmap OperationPicture(int i, bool hot) {
     try {

@@ -15,7 +15,8 @@ void FitFixedSize(QWidget* window, QSize defaultSize) {
     }
     layout->activate();
     const int width = std::max(defaultSize.width(), layout->totalMinimumSize().width());
-    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
     window->setFixedSize(width, std::max(defaultSize.height(), needed));
 }
 
@@ -30,8 +31,10 @@ void SetHint(QWidget* control, const QString& hint) {
     control->setToolTip(shortHint);
     control->setStatusTip(LongHint(hint));
     auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button && button->text().isEmpty()) control->setAccessibleName(shortHint);
-    else control->setAccessibleDescription(LongHint(hint));
+    if (button && button->text().isEmpty())
+        control->setAccessibleName(shortHint);
+    else
+        control->setAccessibleDescription(LongHint(hint));
 }
 
 QLabel* NewWrappedLabel(const QString& name, const QString& text, QWidget* parent) {

@@ -8,8 +8,7 @@ namespace vantrel {
 
 bool HideRefused = false;
 
-const TOperationPathClass THidePath::Class{"THidePath", &THidePath::GetCmdLineParameter,
-                                           &THidePath::ActivateOnCmdLine};
+const TOperationPathClass THidePath::Class{"THidePath", &THidePath::GetCmdLineParameter, &THidePath::ActivateOnCmdLine};
 
 bool THidePath::Admit(TWizardController& owner) {
     HideRefused = !owner.Window().CheckMainPassword();
@@ -28,9 +27,7 @@ THidePath::THidePath(TWizardController& owner) : TOperationPath(owner, TOwnWindo
     Steps.push_back(std::make_unique<THideChooseFiles>(*this));
 }
 
-THidePath::~THidePath() {
-    Window().ChooseFilesPage().SetChangeMainPassLinkVisible(false);
-}
+THidePath::~THidePath() { Window().ChooseFilesPage().SetChangeMainPassLinkVisible(false); }
 
 // Nothing is asked after the main password: hiding starts at once.
 void THidePath::ActivateOnCmdLine(TWizardController& owner) {

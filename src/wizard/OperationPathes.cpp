@@ -64,9 +64,7 @@ void TOperationPath::Back() {
     --CurrentStep;
 }
 
-void TOperationPath::EnterWizardMode() {
-    Window().Buttons().EnterWizardMode();
-}
+void TOperationPath::EnterWizardMode() { Window().Buttons().EnterWizardMode(); }
 
 void TOperationPath::SetStepHint(std::string_view constant) { Window().SetStepHint(ConstantText(constant)); }
 

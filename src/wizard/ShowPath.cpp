@@ -23,9 +23,7 @@ TShowPath::TShowPath(TWizardController& owner) : TOperationPath(owner, TOwnWindo
     Steps.push_back(std::make_unique<TShowListOfHidden>(*this));
 }
 
-void FillHiddenFilesList(TOperationPath& path) {
-    path.Window().HiddenItemsPage().SetItems(HiddenItemsStore->Items());
-}
+void FillHiddenFilesList(TOperationPath& path) { path.Window().HiddenItemsPage().SetItems(HiddenItemsStore->Items()); }
 
 // Each ticked row shows the item it was listed for: other runs may have shown items since
 // the list was filled, and positions in the store have moved.

@@ -116,7 +116,8 @@ bool TWizardController::IsRunActive() const { return run_ != nullptr || IsOperat
 
 bool TWizardController::StartRun(std::unique_ptr<TOperation> operation, TSelectionMode mode) {
     if (quitting_ || IsRunActive()) return false;
-    auto worker = StartOperation(std::move(operation), mode, *host_, CmdLineFiles(), window_.ChooseFilesPage().TreeSnapshot());
+    auto worker =
+        StartOperation(std::move(operation), mode, *host_, CmdLineFiles(), window_.ChooseFilesPage().TreeSnapshot());
     if (!worker) return false;
     run_ = std::move(worker);
     EnableRunStarters(false);

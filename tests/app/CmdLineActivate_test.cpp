@@ -30,18 +30,18 @@ TEST_P(ListFileEncoding, GivesThePathsOfEveryLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListFileEncoding,
-    ::testing::Values(
-        ListCase{"Utf8MarkMixedLineEnds", "\xEF\xBB\xBF/a b\r\n/c\n/d\r/e", {"/a b", "/c", "/d", "/e"}},
-        // The hand-over writes raw file-name bytes after a UTF-8 mark: they must come through.
-        ListCase{"Utf8MarkKeepsInvalidBytes", "\xEF\xBB\xBF/x/\xFF\xFE.txt\n", {"/x/\xFF\xFE.txt"}},
-        ListCase{"Utf16LittleEndian", std::string("\xFF\xFE/\0\xE4\0\r\0\n\0/\0b\0", 14), {"/\xC3\xA4", "/b"}},
-        ListCase{"Utf16BigEndian", std::string("\xFE\xFF\0/\0\xE4\0\n\0/\0b", 12), {"/\xC3\xA4", "/b"}},
-        // Without a mark the bytes are the ANSI code page's: 0xC4 is Cyrillic D in 1251.
-        ListCase{"AnsiCodePage", "/\xC4\r\n/b\r\n", {"/\xD0\x94", "/b"}},
-        ListCase{"EmptyLinesAndTrailingBreaksLeftOut", "\xEF\xBB\xBF\n/a\n\n\r\n/b\n\n", {"/a", "/b"}},
-        // A NUL would cut the name short at the system's calls and name another file.
-        ListCase{"LineWithNulLeftOut", std::string("\xEF\xBB\xBF/a\0b\n/c", 10), {"/c"}},
-        ListCase{"EmptyFile", "", {}}),
+    ::testing::Values(ListCase{"Utf8MarkMixedLineEnds", "\xEF\xBB\xBF/a b\r\n/c\n/d\r/e", {"/a b", "/c", "/d", "/e"}},
+                      // The hand-over writes raw file-name bytes after a UTF-8 mark: they must come through.
+                      ListCase{"Utf8MarkKeepsInvalidBytes", "\xEF\xBB\xBF/x/\xFF\xFE.txt\n", {"/x/\xFF\xFE.txt"}},
+                      ListCase{
+                          "Utf16LittleEndian", std::string("\xFF\xFE/\0\xE4\0\r\0\n\0/\0b\0", 14), {"/\xC3\xA4", "/b"}},
+                      ListCase{"Utf16BigEndian", std::string("\xFE\xFF\0/\0\xE4\0\n\0/\0b", 12), {"/\xC3\xA4", "/b"}},
+                      // Without a mark the bytes are the ANSI code page's: 0xC4 is Cyrillic D in 1251.
+                      ListCase{"AnsiCodePage", "/\xC4\r\n/b\r\n", {"/\xD0\x94", "/b"}},
+                      ListCase{"EmptyLinesAndTrailingBreaksLeftOut", "\xEF\xBB\xBF\n/a\n\n\r\n/b\n\n", {"/a", "/b"}},
+                      // A NUL would cut the name short at the system's calls and name another file.
+                      ListCase{"LineWithNulLeftOut", std::string("\xEF\xBB\xBF/a\0b\n/c", 10), {"/c"}},
+                      ListCase{"EmptyFile", "", {}}),
     [](const ::testing::TestParamInfo<ListCase>& c) { return std::string(c.param.name); });
 
 class CommandLineFiles : public ::testing::Test {

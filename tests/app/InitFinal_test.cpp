@@ -10,10 +10,10 @@
 #include "hide/HiddenConfig.h"
 #include "i18n/LanguageManager.h"
 #include "operations/Operations.h"
-#include "shred/ShredAlgorithms.h"
 #include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include "shred/ShredAlgorithms.h"
 
 namespace vantrel {
 namespace {

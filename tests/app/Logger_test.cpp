@@ -53,8 +53,9 @@ protected:
 
 TEST_F(LoggerTest, OnlyTheExactSwitchTurnsLoggingOn) {
     const std::pair<std::vector<std::string>, bool> cases[] = {
-        {{"-debug"}, true},   {{"/encrypt", "-debug", "x"}, true}, {{}, false},
-        {{"-Debug"}, false},  {{"/debug"}, false},                 {{"--debug"}, false},
+        {{"-debug"}, true},   {{"/encrypt", "-debug", "x"}, true},
+        {{}, false},          {{"-Debug"}, false},
+        {{"/debug"}, false},  {{"--debug"}, false},
         {{"-debugx"}, false}, {{" -debug"}, false},
     };
     for (const auto& [args, on] : cases) {
@@ -108,8 +109,10 @@ TEST_F(LoggerTest, TextGoesOutInTheAnsiCodePage) {
     ::setenv("VANTREL_CODEPAGE", "1252", 1);
     InitLogger("-debug", {"-debug"});
     LogLine("M\xC3\xBCller \xC5\x82");  // ü has a byte in 1252, ł has not
-    if (old) ::setenv("VANTREL_CODEPAGE", saved.c_str(), 1);
-    else ::unsetenv("VANTREL_CODEPAGE");
+    if (old)
+        ::setenv("VANTREL_CODEPAGE", saved.c_str(), 1);
+    else
+        ::unsetenv("VANTREL_CODEPAGE");
     EXPECT_EQ(LogText(), "M\xFCller ?\r\n");
 }
 

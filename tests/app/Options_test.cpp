@@ -32,13 +32,30 @@ TEST_F(OptionsTest, NoFileGivesTheDefaults) {
 
 TEST_F(OptionsTest, ReadInteger) {
     const std::pair<const char*, int> cases[] = {
-        {"1031", 1031},      {"0x407", 1031},      {"0X407", 1031},        {"0x7fffffff", INT_MAX},
-        {"0xFFFFFFFF", -1},  {"0x0000000001", 1},  {"-1", -1},             {"+5", 5},
-        {"  42  ", 42},      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"1031", 1031},
+        {"0x407", 1031},
+        {"0X407", 1031},
+        {"0x7fffffff", INT_MAX},
+        {"0xFFFFFFFF", -1},
+        {"0x0000000001", 1},
+        {"-1", -1},
+        {"+5", 5},
+        {"  42  ", 42},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
         // no such number: the default
-        {"abc", -7},         {"", -7},             {"0x", -7},             {"0xZZ", -7},
-        {"12abc", -7},       {"1 2", -7},          {"2147483648", -7},     {"-2147483649", -7},
-        {"0x100000000", -7}, {"-0x10", -7},        {"$10", -7},            {"+", -7},
+        {"abc", -7},
+        {"", -7},
+        {"0x", -7},
+        {"0xZZ", -7},
+        {"12abc", -7},
+        {"1 2", -7},
+        {"2147483648", -7},
+        {"-2147483649", -7},
+        {"0x100000000", -7},
+        {"-0x10", -7},
+        {"$10", -7},
+        {"+", -7},
     };
     for (const auto& [text, expected] : cases) {
         Options(std::string("LanguageID=") + text + "\n");
@@ -55,7 +72,7 @@ TEST_F(OptionsTest, HexLanguageIdIsAnIntegerButStaysTextForFileNames) {
 
 TEST_F(OptionsTest, ReadBool) {
     const std::tuple<const char*, bool, bool> cases[] = {
-        {"1", false, true}, {"2", false, true}, {"-1", false, true}, {"0", true, false},
+        {"1", false, true},  {"2", false, true},    {"-1", false, true},   {"0", true, false},
         {"abc", true, true}, {"abc", false, false}, {"yes", false, false}, {"true", true, true},
     };
     for (const auto& [text, def, expected] : cases) {

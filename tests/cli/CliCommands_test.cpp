@@ -72,8 +72,10 @@ TEST_F(CliCommandsTest, AnEmptyPasswordEncryptsNothing) {
         std::deque<std::string> answers;
     };
     const Case cases[] = {
-        {"a password file with an empty first line", "--password-file=" + dir.Write("empty.txt", "\nsecond line\n"),
-         false, {}},
+        {"a password file with an empty first line",
+         "--password-file=" + dir.Write("empty.txt", "\nsecond line\n"),
+         false,
+         {}},
         {"an empty password file", "--password-file=" + dir.Write("zero.txt", ""), false, {}},
         {"an empty key file", "--key-file=" + dir.File("zero.txt"), false, {}},
         {"an empty password typed twice", "", true, {"", ""}},
@@ -155,10 +157,10 @@ TEST_F(CliCommandsTest, CtrlCCancelsTheRunAndItSaysSo) {
 TEST_F(CliCommandsTest, ShowTakesTheIndexesAsListedBeforeAnyItemMoves) {
     const std::string main = Password("main");
     for (const char* f : {"h/a", "h/b", "h/c", "h/d"}) dir.Write(f, "x");
-    ASSERT_EQ(Exec({"hide", "--password-file", main, dir.File("h/a"), dir.File("h/b"), dir.File("h/c"),
-                    dir.File("h/d")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Exec({"hide", "--password-file", main, dir.File("h/a"), dir.File("h/b"), dir.File("h/c"), dir.File("h/d")})
+            .status,
+        0);
     const auto r = Exec({"show", "--password-file", main, "3", "0", "2", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("3 files were"), std::string::npos) << r.err;

@@ -16,8 +16,8 @@
 #include "TestFolder.h"
 #include "crypto/ciphers/Blowfish.h"
 #include "encryption/CryptoAlgorithms.h"
-#include "platform/Stream.h"
 #include "platform/Storage.h"
+#include "platform/Stream.h"
 
 namespace vantrel {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(CliTest, AWrongPasswordSkipsTheFileAndLeavesNoOutput) {
     dir.Write("a.txt", "secret");
     ASSERT_EQ(Cli("encrypt --password-file " + Quote(Password("right")) + " " + Quote(dir.File("a.txt"))).status, 0);
     fs::remove(dir.File("a.txt"));
-    const auto r = Cli("decrypt --delete-source --password-file " + Quote(Password("wrong")) + " " +
-                       Quote(dir.File("a.txt.enc")));
+    const auto r =
+        Cli("decrypt --delete-source --password-file " + Quote(Password("wrong")) + " " + Quote(dir.File("a.txt.enc")));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("a.txt.enc"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir.File("a.txt")));
@@ -101,7 +101,8 @@ TEST_F(CliTest, FilesWithoutAKnownTagAreNamedAndTheRunGoesOn) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("Encryption algorithm for " + dir.File("d/plain.txt") + " not found"), std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find("1 file was decrypted"), std::string::npos) << "only the files that were done: " << r.output;
+    EXPECT_NE(r.output.find("1 file was decrypted"), std::string::npos)
+        << "only the files that were done: " << r.output;
     EXPECT_EQ(dir.Read("d/x.txt"), "hello");
 }
 
@@ -207,7 +208,8 @@ TEST_F(CliTest, HideAndShowBehindTheMainPassword) {
     dir.Write("h/f", "x");
     fs::create_directories(dir.File("h/folder"));
     const std::string main = Password("main");
-    auto r = Cli("hide --password-file " + Quote(main) + " " + Quote(dir.File("h/f")) + " " + Quote(dir.File("h/folder/")));
+    auto r =
+        Cli("hide --password-file " + Quote(main) + " " + Quote(dir.File("h/f")) + " " + Quote(dir.File("h/folder/")));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.Read("h/.hidden"), "f\nfolder\n");
     r = Cli("hidden");
@@ -232,7 +234,9 @@ TEST_F(CliTest, HideAndShowBehindTheMainPassword) {
 // A record of hidden items that cannot be read is kept under a new name and the user told
 // where; the next main password given is said to become the new one.
 TEST_F(CliTest, ADamagedStoreIsKeptAsideAndReported) {
-    const std::string garbage = "\x7f" "ELF garbage\n[Item0\nFilePa";
+    const std::string garbage =
+        "\x7f"
+        "ELF garbage\n[Item0\nFilePa";
     dir.Write("Vantrel/base.dat", garbage);
     dir.Write("h/f", "x");
     const auto r = Cli("hide --password-file " + Quote(Password("anything")) + " " + Quote(dir.File("h/f")));
@@ -241,7 +245,8 @@ TEST_F(CliTest, ADamagedStoreIsKeptAsideAndReported) {
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_NE(r.output.find("shown by hand"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("becomes the new one"), std::string::npos) << r.output;
-    const std::string aside = r.output.substr(at, r.output.find_first_of(". \n", at + dir.File("Vantrel/base.dat").size() + 1) - at);
+    const std::string aside =
+        r.output.substr(at, r.output.find_first_of(". \n", at + dir.File("Vantrel/base.dat").size() + 1) - at);
     EXPECT_EQ(dir.Read(aside), garbage) << aside;
     EXPECT_EQ(Cli("hidden").output, "0\tfile\t" + dir.File("h/f") + "\n");
 }
@@ -264,7 +269,8 @@ TEST_F(CliTest, TwoEncFilesOfOneNameNeverCostAVersion) {
     ASSERT_EQ(Cli("encrypt --password-file " + Quote(pw) + " " + Quote(dir.File("d/report"))).status, 0);
     fs::rename(dir.File("d/report.enc"), dir.File("d/report-v1.enc"));
     dir.Write("d/report", "version 2\n");
-    ASSERT_EQ(Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d/report"))).status, 0);
+    ASSERT_EQ(Cli("encrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d/report"))).status,
+              0);
     const auto r = Cli("decrypt --delete-source --password-file " + Quote(pw) + " " + Quote(dir.File("d")));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(dir.File("d/report.enc") + " was not decrypted: " + dir.File("d/report") + ","),
@@ -293,10 +299,13 @@ TEST_F(CliTest, EncryptingNeverReplacesAnEncFileItDidNotWrite) {
     // only then deleted.
     EXPECT_FALSE(fs::exists(dir.File("d/notes.enc")));
     ASSERT_EQ(Cli("decrypt --delete-source --password-file " + Quote(Password("pw")) + " " +
-                  Quote(dir.File("d/notes.enc.enc"))).status, 0);
+                  Quote(dir.File("d/notes.enc.enc")))
+                  .status,
+              0);
     EXPECT_EQ(dir.Read("d/notes.enc"), old);
     fs::remove(dir.File("d/notes"));
-    EXPECT_EQ(Cli("decrypt --password-file " + Quote(Password("other")) + " " + Quote(dir.File("d/notes.enc"))).status, 0);
+    EXPECT_EQ(Cli("decrypt --password-file " + Quote(Password("other")) + " " + Quote(dir.File("d/notes.enc"))).status,
+              0);
     EXPECT_EQ(dir.Read("d/notes"), "last month\n");
 }
 

@@ -13,8 +13,8 @@ namespace vantrel {
 namespace {
 
 int CliStatus(const std::string& args, std::string* output = nullptr) {
-    const std::string command = "VANTREL_CODEPAGE=1252 setsid -w " + std::string(VANTREL_BIN_DIR) + "/vantrel-cli " +
-                                args + " </dev/null 2>&1";
+    const std::string command =
+        "VANTREL_CODEPAGE=1252 setsid -w " + std::string(VANTREL_BIN_DIR) + "/vantrel-cli " + args + " </dev/null 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -28,8 +28,12 @@ TEST(CliKeyFile, SameLinesInAnotherEncodingOpenTheFileAndTheFirstLineAloneDoesNo
     using namespace std::string_literals;
     test::TestFolder dir;
     const std::string plain = dir.Write("data/note.txt", "secret contents");
-    const std::string utf8 = dir.Write("k-utf8.txt", "\xEF\xBB\xBF" "a\nb"s);
-    const std::string utf16 = dir.Write("k-utf16.txt", "\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0"s);
+    const std::string utf8 = dir.Write("k-utf8.txt",
+                                       "\xEF\xBB\xBF"
+                                       "a\nb"s);
+    const std::string utf16 = dir.Write("k-utf16.txt",
+                                        "\xFF\xFE"
+                                        "a\0\r\0\n\0b\0\r\0\n\0"s);
     const std::string firstLine = dir.Write("first.txt", "a\n");
 
     std::string out;

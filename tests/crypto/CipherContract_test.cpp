@@ -45,9 +45,12 @@ std::vector<VectorRow> LoadVectors() {
             };
             name = trim(name);
             value = trim(value);
-            if (name == "Cipher") cipher = value;
-            else if (name == "Key") row.key = value;
-            else if (name == "In") row.in = value;
+            if (name == "Cipher")
+                cipher = value;
+            else if (name == "Key")
+                row.key = value;
+            else if (name == "In")
+                row.in = value;
             else if (name == "Out") {
                 row.out = value;
                 row.cipher = cipher;
@@ -116,8 +119,7 @@ TEST_P(Contract, RefusesUseWithoutAKey) {
 TEST_P(Contract, RefusesKeySizesOutsideItsRange) {
     std::vector<std::uint8_t> key(400, 0x5A);
     const auto max = std::uint32_t(cipher->ClassMaxKeySize());
-    for (std::uint32_t bits : {0u, 6u, max + 4})
-        EXPECT_THROW(cipher->SetKey(key.data(), bits), EVC_cipher) << bits;
+    for (std::uint32_t bits : {0u, 6u, max + 4}) EXPECT_THROW(cipher->SetKey(key.data(), bits), EVC_cipher) << bits;
     EXPECT_FALSE(cipher->Initialized());
     cipher->SetKey(key.data(), max);
     EXPECT_TRUE(cipher->Initialized());

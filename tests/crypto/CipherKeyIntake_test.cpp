@@ -19,11 +19,11 @@ struct ClassValues {
 };
 
 const ClassValues kClasses[] = {
-    {"Blowfish", 5, 448, 64},   {"Cast128", 7, 128, 64},   {"Cast256", 15, 256, 128}, {"DES", 23, 64, 64},
-    {"3DES", 24, 192, 64},      {"Ice", 20, 64, 64},       {"Thin Ice", 21, 64, 64},  {"Ice2", 22, 128, 64},
-    {"IDEA", 12, 128, 64},      {"Mars", 13, 1248, 128},   {"Misty1", 11, 128, 64},   {"RC2", 1, 1024, 64},
-    {"RC5", 3, 2048, 64},       {"RC6", 4, 2048, 128},     {"Rijndael", 9, 256, 128}, {"Serpent", 26, 256, 128},
-    {"Tea", 25, 128, 64},       {"Twofish", 6, 256, 128},
+    {"Blowfish", 5, 448, 64}, {"Cast128", 7, 128, 64},  {"Cast256", 15, 256, 128}, {"DES", 23, 64, 64},
+    {"3DES", 24, 192, 64},    {"Ice", 20, 64, 64},      {"Thin Ice", 21, 64, 64},  {"Ice2", 22, 128, 64},
+    {"IDEA", 12, 128, 64},    {"Mars", 13, 1248, 128},  {"Misty1", 11, 128, 64},   {"RC2", 1, 1024, 64},
+    {"RC5", 3, 2048, 64},     {"RC6", 4, 2048, 128},    {"Rijndael", 9, 256, 128}, {"Serpent", 26, 256, 128},
+    {"Tea", 25, 128, 64},     {"Twofish", 6, 256, 128},
 };
 
 TEST(CipherClasses, ReportTheirIdentities) {
@@ -64,8 +64,7 @@ TEST_P(ZeroExtendedKeys, EncryptLikeTheWholeKeyEndingInZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, ZeroExtendedKeys,
-                         ::testing::Values("Thin Ice", "Ice", "Ice2", "IDEA", "Misty1", "Tea"),
-                         [](const auto& p) {
+                         ::testing::Values("Thin Ice", "Ice", "Ice2", "IDEA", "Misty1", "Tea"), [](const auto& p) {
                              std::string name = p.param;
                              for (auto& ch : name)
                                  if (ch == ' ') ch = '_';

@@ -81,19 +81,20 @@ TEST_F(AlgorithmRegistry, AllAtOnceReportsEighteenPassesAndACancelLeavesNothing)
     std::int64_t processed = 0;
     int chunks = 0;
     SetProgressPassCount(18);
-    AlgorithmAt(18).EncryptFile(src, ByteString::FromAscii("pw"), nullptr,
-                                [&](std::int64_t, std::int64_t, std::int64_t p, double) {
-                                    processed += p;
-                                    ++chunks;
-                                },
-                                nullptr);
+    AlgorithmAt(18).EncryptFile(
+        src, ByteString::FromAscii("pw"), nullptr,
+        [&](std::int64_t, std::int64_t, std::int64_t p, double) {
+            processed += p;
+            ++chunks;
+        },
+        nullptr);
     EXPECT_EQ(chunks, 18 * 100);
     EXPECT_EQ(processed, 18 * 100 * (36 / 18)) << "each 36-byte chunk counts 2";
 
     fs::remove(src + ".enc");
     int asked = 0;
-    EXPECT_EQ(AlgorithmAt(18).EncryptFile(src, ByteString::FromAscii("pw"), [&] { return ++asked > 250; }, nullptr,
-                                          nullptr),
+    EXPECT_EQ(AlgorithmAt(18).EncryptFile(
+                  src, ByteString::FromAscii("pw"), [&] { return ++asked > 250; }, nullptr, nullptr),
               TCryptoResult::Cancelled);
     SetProgressPassCount(1);
     EXPECT_FALSE(fs::exists(src + ".enc")) << "a cancelled chain leaves no output";

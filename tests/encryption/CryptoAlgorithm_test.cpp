@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-TCryptoAlgorithm MakeBlowfish() { return TCryptoAlgorithm(std::make_unique<TVC_blowfish>(), ByteString::FromAscii("BFS")); }
+TCryptoAlgorithm MakeBlowfish() {
+    return TCryptoAlgorithm(std::make_unique<TVC_blowfish>(), ByteString::FromAscii("BFS"));
+}
 
 const ByteString kPassword = ByteString::FromAscii("Vantrel");
 
@@ -32,11 +34,12 @@ std::vector<Chunk> EncryptRecording(std::size_t size, int passCount = 1) {
     TMemoryStream in(Bytes(size, 0x61)), out;
     std::vector<Chunk> chunks;
     SetProgressPassCount(passCount);
-    algo.EncryptStream(in, out, "a.txt", kPassword, [] { return false; },
-                       [&](std::int64_t d, std::int64_t t, std::int64_t p, double s) {
-                           EXPECT_GE(s, 0.0);
-                           chunks.push_back({d, t, p});
-                       });
+    algo.EncryptStream(
+        in, out, "a.txt", kPassword, [] { return false; },
+        [&](std::int64_t d, std::int64_t t, std::int64_t p, double s) {
+            EXPECT_GE(s, 0.0);
+            chunks.push_back({d, t, p});
+        });
     SetProgressPassCount(1);
     return chunks;
 }
@@ -61,8 +64,8 @@ TEST(ProcessInChunks, CutsTheBodyIntoAboutAHundredChunks) {
         std::size_t size, count, first, last;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},     {1, 1, 1, 1},       {99, 99, 1, 1},      {100, 100, 1, 1},
-        {199, 199, 1, 1}, {200, 100, 2, 2},   {299, 150, 2, 1},    {1000000, 100, 10000, 10000},
+        {0, 0, 0, 0},     {1, 1, 1, 1},     {99, 99, 1, 1},   {100, 100, 1, 1},
+        {199, 199, 1, 1}, {200, 100, 2, 2}, {299, 150, 2, 1}, {1000000, 100, 10000, 10000},
     };
     for (const auto& c : cases) {
         const auto chunks = EncryptRecording(c.size);
@@ -84,10 +87,13 @@ TEST(ProcessInChunks, CancelIsAskedBeforeEveryChunk) {
     auto algo = MakeBlowfish();
     TMemoryStream in(Bytes(500, 1)), out;
     int asked = 0;
-    EXPECT_FALSE(algo.EncryptStream(in, out, "a", kPassword, [&] { return ++asked == 3; }, nullptr));
+    EXPECT_FALSE(algo.EncryptStream(
+        in, out, "a", kPassword, [&] { return ++asked == 3; }, nullptr));
     EXPECT_EQ(asked, 3);
     TMemoryStream in2(Bytes(500, 1)), out2;
-    EXPECT_FALSE(algo.EncryptStream(in2, out2, "a", kPassword, [] { return true; }, nullptr)) << "the first too";
+    EXPECT_FALSE(algo.EncryptStream(
+        in2, out2, "a", kPassword, [] { return true; }, nullptr))
+        << "the first too";
 }
 
 TEST(EncFormat, HeaderLayout) {
@@ -177,7 +183,8 @@ TEST_F(EncFiles, AWrongPasswordIsAskedAgainAndGivingUpLeavesNothing) {
 TEST_F(EncFiles, CancelLeavesNoOutputAndAnExistingFileUntouched) {
     const std::string src = Make("big.bin", std::string(100000, 'b'));
     int chunks = 0;
-    EXPECT_EQ(algo.EncryptFile(src, kPassword, [&] { return ++chunks > 50; }, nullptr, nullptr),
+    EXPECT_EQ(algo.EncryptFile(
+                  src, kPassword, [&] { return ++chunks > 50; }, nullptr, nullptr),
               TCryptoResult::Cancelled);
     EXPECT_EQ(Names(), (std::vector<std::string>{"big.bin"})) << "no temporary file left";
 
@@ -185,7 +192,8 @@ TEST_F(EncFiles, CancelLeavesNoOutputAndAnExistingFileUntouched) {
     fs::remove(src);
     Make("big.bin", "kept");
     chunks = 0;
-    EXPECT_EQ(algo.DecryptFile(src + ".enc", kPassword, [&] { return ++chunks > 50; }, nullptr, nullptr),
+    EXPECT_EQ(algo.DecryptFile(
+                  src + ".enc", kPassword, [&] { return ++chunks > 50; }, nullptr, nullptr),
               TCryptoResult::Cancelled);
     EXPECT_EQ(dir.Read("big.bin"), "kept");
 }
@@ -203,14 +211,14 @@ TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
         {".", "crafted.enc", "crafted"},
         {"line\nbreak", "crafted.enc", "crafted"},
         {"back\\slash", "crafted.enc", "crafted"},
-        {"next\xC2\x85line", "crafted.enc", "crafted"},         // U+0085, a C1 control
+        {"next\xC2\x85line", "crafted.enc", "crafted"},          // U+0085, a C1 control
         {"photo\xE2\x80\xAEgpj.exe", "crafted.enc", "crafted"},  // U+202E shows it as "photoexe.jpg"
         {"iso\xE2\x81\xA6late", "crafted.enc", "crafted"},       // U+2066
-        {"bad\xFF\xFEutf8", "crafted.enc", "crafted"},            // not UTF-8 at all
+        {"bad\xFF\xFEutf8", "crafted.enc", "crafted"},           // not UTF-8 at all
         {"over\xC0\xAFlong", "crafted.enc", "crafted"},          // "/" in an overlong form
         {"sur\xED\xA0\x80rogate", "crafted.enc", "crafted"},     // a UTF-16 surrogate
-        {"caf\xE9.txt", "caf\xE9.txt.enc", "caf_.txt"},           // Latin-1: its own name will not do either
-        {"tab\there", "renamed", "tab_here"},                     // no ".enc" to take off
+        {"caf\xE9.txt", "caf\xE9.txt.enc", "caf_.txt"},          // Latin-1: its own name will not do either
+        {"tab\there", "renamed", "tab_here"},                    // no ".enc" to take off
         {"../evil.txt", ".enc", ".._evil.txt"},
         {"..", "x.bin", "___"},
     };
@@ -346,7 +354,8 @@ TEST_F(EncFiles, TheEncFileIsNeverMoreOpenThanItsSource) {
         fs::perms expected;
     };
     using P = fs::perms;
-    const Case cases[] = {{P(0600), 022, P(0600)}, {P(0640), 022, P(0640)}, {P(0666), 022, P(0644)}, {P(0644), 077, P(0600)}};
+    const Case cases[] = {
+        {P(0600), 022, P(0600)}, {P(0640), 022, P(0640)}, {P(0666), 022, P(0644)}, {P(0644), 077, P(0600)}};
     const std::string src = Make("s.txt", "secret");
     for (const auto& c : cases) {
         fs::permissions(src, c.source);
@@ -404,15 +413,17 @@ TEST_F(EncFiles, AFileTaggedAllIsDecryptedOnceByTheEntryItsKeyOpens) {
     const std::string src = Make("t.txt", "twofish");
     const int twofish = AlgorithmCount() - 2, blowfish = 0;
     for (int position : {twofish, blowfish}) {
-        ASSERT_EQ(AlgorithmAt(position).EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
+        ASSERT_EQ(AlgorithmAt(position).EncryptFile(src, kPassword, nullptr, nullptr, nullptr),
+                  TCryptoResult::Completed);
         std::string enc = dir.Read(src + ".enc");
         enc.replace(0, 3, "ALL");
         Make("t.txt.enc", enc);
         fs::remove(src);
         int asked = 0;
         const auto query = [&](const std::string&, ByteString&) { return ++asked, false; };
-        EXPECT_EQ(AlgorithmAt(AlgorithmCount() - 1).DecryptFile(dir.File("t.txt.enc"), kPassword, nullptr, nullptr, query),
-                  TCryptoResult::Completed);
+        EXPECT_EQ(
+            AlgorithmAt(AlgorithmCount() - 1).DecryptFile(dir.File("t.txt.enc"), kPassword, nullptr, nullptr, query),
+            TCryptoResult::Completed);
         EXPECT_EQ(asked, 0) << "the given password opens it";
         EXPECT_EQ(dir.Read(src), "twofish");
         EXPECT_EQ(AlgorithmAt(AlgorithmCount() - 1)
@@ -444,7 +455,8 @@ TEST_F(EncFiles, DamagedHeadersAreReadErrors) {
 TEST_F(EncFiles, AnEmptyFileGivesAHeaderOnlyAndDecryptsToAnEmptyFile) {
     const std::string src = Make("empty", "");
     int calls = 0;
-    algo.EncryptFile(src, kPassword, nullptr, [&](auto...) { ++calls; }, nullptr);
+    algo.EncryptFile(
+        src, kPassword, nullptr, [&](auto...) { ++calls; }, nullptr);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(fs::file_size(src + ".enc"), 11u + 8u);
     fs::remove(src);

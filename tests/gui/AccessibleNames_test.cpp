@@ -3,8 +3,8 @@
 // heard by the name the toolkit's accessibility interface gives it (what reaches the
 // accessibility bus), and that name must be what the control shows: a button's caption, a
 // label's text, or the text of the label that stands beside an edit, a list or a tree.
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,8 +61,7 @@ bool LabelledBy(QWidget* w, QLabel* label) {
 QStringList Misnamed(QWidget& window, const QString& where) {
     QStringList wrong;
     const auto expect = [&](QWidget* w, const QString& heard, const QString& shown) {
-        if (heard != shown)
-            wrong << u"%1: %2 heard \"%3\", shows \"%4\""_s.arg(where, w->objectName(), heard, shown);
+        if (heard != shown) wrong << u"%1: %2 heard \"%3\", shows \"%4\""_s.arg(where, w->objectName(), heard, shown);
     };
     const auto named = [&](QWidget* w, const QString& heard) {
         if (heard.trimmed().isEmpty()) wrong << u"%1: %2 has no name"_s.arg(where, w->objectName());
@@ -74,7 +73,8 @@ QStringList Misnamed(QWidget& window, const QString& where) {
             const QString caption = button->text();
             if (std::none_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
                 named(w, Heard(w));
-                if (!caption.isEmpty() && Heard(w) == caption) wrong << u"%1: %2 named \"%3\""_s.arg(where, w->objectName(), caption);
+                if (!caption.isEmpty() && Heard(w) == caption)
+                    wrong << u"%1: %2 named \"%3\""_s.arg(where, w->objectName(), caption);
             } else {
                 expect(w, Heard(w), Spoken(caption));
             }
@@ -86,7 +86,8 @@ QStringList Misnamed(QWidget& window, const QString& where) {
             if (!buddy || !buddy->isVisibleTo(&window) || qobject_cast<QLabel*>(buddy)) continue;
             if (qobject_cast<QComboBox*>(buddy)) {
                 expect(buddy, buddy->accessibleName(), Spoken(label->text()));
-                if (!LabelledBy(buddy, label)) wrong << u"%1: %2 not labelled by its label"_s.arg(where, buddy->objectName());
+                if (!LabelledBy(buddy, label))
+                    wrong << u"%1: %2 not labelled by its label"_s.arg(where, buddy->objectName());
             } else {
                 expect(buddy, Heard(buddy), Spoken(label->text()));
             }
@@ -94,7 +95,8 @@ QStringList Misnamed(QWidget& window, const QString& where) {
             expect(w, Heard(w), Spoken(group->title()));
         } else if (qobject_cast<QComboBox*>(w)) {
             named(w, w->accessibleName());
-        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QProgressBar*>(w)) {
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                   qobject_cast<QProgressBar*>(w)) {
             named(w, Heard(w));
         }
     }
@@ -177,10 +179,12 @@ private slots:
             bench.windows.changeMainPassForm.hide();
             // The file-password dialog names its field after the prompt it has just been given.
             bool asked = false;
-            test::WhenModal<TOperationPassForm>([&](TOperationPassForm* dialog) {
-                check(*dialog, u"file password"_s);
-                test::AnswerPasswordDialog(dialog, std::nullopt);
-            }, &asked);
+            test::WhenModal<TOperationPassForm>(
+                [&](TOperationPassForm* dialog) {
+                    check(*dialog, u"file password"_s);
+                    test::AnswerPasswordDialog(dialog, std::nullopt);
+                },
+                &asked);
             QString typed;
             window.AskOperationPassword(u"report.enc"_s, typed);
             QVERIFY(asked);

@@ -123,15 +123,22 @@ std::optional<std::vector<UcaAction>> ParseUca(const QByteArray& bytes) {
     QString field;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"action"_s) actions.emplace_back();
-        else if (xml.isStartElement() && !actions.empty() && xml.name() != u"action"_s) field = xml.name().toString();
+        if (xml.isStartElement() && xml.name() == u"action"_s)
+            actions.emplace_back();
+        else if (xml.isStartElement() && !actions.empty() && xml.name() != u"action"_s)
+            field = xml.name().toString();
         else if (xml.isCharacters() && !actions.empty()) {
             auto& a = actions.back();
-            if (field == u"name"_s) a.name += xml.text();
-            else if (field == u"submenu"_s) a.submenu += xml.text();
-            else if (field == u"unique-id"_s) a.uniqueId += xml.text();
-            else if (field == u"command"_s) a.command += xml.text();
-        } else if (xml.isEndElement()) field.clear();
+            if (field == u"name"_s)
+                a.name += xml.text();
+            else if (field == u"submenu"_s)
+                a.submenu += xml.text();
+            else if (field == u"unique-id"_s)
+                a.uniqueId += xml.text();
+            else if (field == u"command"_s)
+                a.command += xml.text();
+        } else if (xml.isEndElement())
+            field.clear();
     }
     if (xml.hasError()) return std::nullopt;
     return actions;
@@ -163,7 +170,7 @@ class ContextMenuActivationTest : public QObject {
             while (it.hasNext()) {
                 const QString path = it.next();
                 if (path.startsWith(config + u"/Vantrel"_s)) continue;
-                struct stat st{};
+                struct stat st {};
                 ::lstat(QFile::encodeName(path).constData(), &st);
                 files[path] = QByteArray::number(st.st_mode, 8) + " " + (it.fileInfo().isFile() ? ReadAll(path) : "");
             }
@@ -240,9 +247,10 @@ private slots:
         WriteFile(data + u"/nemo/actions/vantrel-encrypt.nemo_action"_s, "[Nemo Action]\nName=Mine\nExec=true\n");
         WriteFile(data + u"/kio/servicemenus/mine.desktop"_s, "[Desktop Entry]\nType=Service\nActions=a;\n");
         WriteFile(data + u"/file-manager/actions/mine.desktop"_s, "[Desktop Entry]\nType=Action\nName=Mine\n");
-        WriteFile(config + u"/Thunar/uca.xml"_s,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Open Terminal Here</name>\n"
-                  "\t<unique-id>1582555553223512-1</unique-id>\n\t<command>exo-open %f</command>\n</action>\n</actions>\n");
+        WriteFile(
+            config + u"/Thunar/uca.xml"_s,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Open Terminal Here</name>\n"
+            "\t<unique-id>1582555553223512-1</unique-id>\n\t<command>exo-open %f</command>\n</action>\n</actions>\n");
     }
 
     void cleanup() {
@@ -268,9 +276,9 @@ private slots:
         // Scripts: four executable ones, in the submenu folder when cascaded; the user's
         // "Encrypt" kept and ours beside it under another name.
         const QString scripts = data + u"/nautilus/scripts/"_s + (cascade ? u"Vantrel/"_s : u""_s);
-        const QStringList expected = cascade ? QStringList{u"Decrypt"_s, u"Encrypt"_s, u"Hide"_s, u"Shred"_s}
-                                             : QStringList{u"Decrypt"_s, u"Encrypt"_s, u"Encrypt (Vantrel)"_s,
-                                                           u"Hide"_s, u"Shred"_s};
+        const QStringList expected =
+            cascade ? QStringList{u"Decrypt"_s, u"Encrypt"_s, u"Hide"_s, u"Shred"_s}
+                    : QStringList{u"Decrypt"_s, u"Encrypt"_s, u"Encrypt (Vantrel)"_s, u"Hide"_s, u"Shred"_s};
         QCOMPARE(QDir(scripts).entryList(QDir::Files, QDir::Name), expected);
         for (const QString& name : expected) {
             if (!cascade && name == u"Encrypt"_s) continue;
@@ -291,7 +299,8 @@ private slots:
             if (g.at(u"Name"_s) == u"Mine"_s) continue;
             QCOMPARE(g.at(u"Quote"_s), u"double"_s);
             QCOMPARE(g.at(u"Selection"_s), u"notnone"_s);
-            QVERIFY(g.at(u"Exec"_s).startsWith(u"'"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' --uris /"_s));
+            QVERIFY(g.at(u"Exec"_s).startsWith(u"'"_s + home.path() +
+                                               u"/prog dir/it'\\''s/vantrel-context-menu' --uris /"_s));
             QVERIFY(g.at(u"Exec"_s).endsWith(u" %U"_s));
             // Nemo hides the action once the helper is gone.
             QCOMPARE(Value(g, u"Dependencies"_s), helper + u";"_s);
@@ -334,7 +343,8 @@ private slots:
         for (std::size_t i = 1; i < uca->size(); ++i) {
             QVERIFY(uca->at(i).uniqueId.startsWith(u"vantrel-"_s));
             QCOMPARE(uca->at(i).submenu, cascade ? u"Vantrel"_s : QString());
-            QVERIFY(uca->at(i).command.contains(u"exec '"_s + home.path() + u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
+            QVERIFY(uca->at(i).command.contains(u"exec '"_s + home.path() +
+                                                u"/prog dir/it'\\''s/vantrel-context-menu' /"_s));
         }
 
         // Twice gives one set; deactivation gives every folder back as it was.
@@ -383,9 +393,11 @@ private slots:
     void AFreshHomeStartsFromTheSystemsThunarActionsAndIsLeftEmptyAgain() {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(home.path());
-        const QByteArray system = "<?xml version=\"1.0\"?>\n<actions>\n<action><unique-id>sys</unique-id></action>\n</actions>\n";
+        const QByteArray system =
+            "<?xml version=\"1.0\"?>\n<actions>\n<action><unique-id>sys</unique-id></action>\n</actions>\n";
         WriteFile(home.path() + u"/etc/Thunar/uca.xml"_s, system);
-        QVERIFY(QFile::link(QCoreApplication::applicationDirPath() + u"/vantrel-context-menu"_s, home.path() + u"/h"_s));
+        QVERIFY(
+            QFile::link(QCoreApplication::applicationDirPath() + u"/vantrel-context-menu"_s, home.path() + u"/h"_s));
         vantrel::SetContextMenuHelperPath(QFile::encodeName(home.path() + u"/h"_s).toStdString());
         vantrel::ActivateContextMenu();
         const auto uca = ParseUca(ReadAll(config + u"/Thunar/uca.xml"_s));
@@ -471,9 +483,8 @@ private slots:
         QVERIFY(fileManager.waitForFinished(10000));
         QCOMPARE(fileManager.exitCode(), 0);
         vantrel::ResetAppFolders();
-        QCOMPARE(ReadAll(home.path() + u"/taken"_s), "\xEF\xBB\xBF" + QFile::encodeName(shown) +
-                                                          "/Invoice 100%.txt\n" + QFile::encodeName(shown) +
-                                                          "/50%25 off\n");
+        QCOMPARE(ReadAll(home.path() + u"/taken"_s), "\xEF\xBB\xBF" + QFile::encodeName(shown) + "/Invoice 100%.txt\n" +
+                                                         QFile::encodeName(shown) + "/50%25 off\n");
         vantrel::DeactivateContextMenu();
     }
 

@@ -83,8 +83,8 @@ private slots:
 
         tree.Expanded(tree.Root());
         // Case aside by name; what .hidden lists stays out, a dot name alone does not.
-        QCOMPARE(Texts(tree.Root()),
-                 (QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s, u"report.enc"_s, u"report.txt"_s}));
+        QCOMPARE(Texts(tree.Root()), (QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s,
+                                                  u"report.enc"_s, u"report.txt"_s}));
         QTreeWidgetItem* docs = Child(tree.Root(), u"docs"_s);
         QCOMPARE(TFilesTreeView::NodeImage(docs), int(TFilesTreeView::ImageFolder));
         QCOMPARE(Texts(docs), QStringList{u"scaner_dummy"_s});
@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(TFilesTreeView::NodeState(docs), 2);
         QVERIFY(!docs->isExpanded());
         // Far right of the label is not the row proper either.
-        QTest::mouseClick(tree.view.viewport(), Qt::LeftButton, {}, QPoint(tree.view.viewport()->width() - 3, docsRow.center().y()));
+        QTest::mouseClick(tree.view.viewport(), Qt::LeftButton, {},
+                          QPoint(tree.view.viewport()->width() - 3, docsRow.center().y()));
         QCOMPARE(TFilesTreeView::NodeState(docs), 2);
 
         // Space on the current node.

@@ -161,7 +161,6 @@ inline QStringList ClippedControls(QWidget& window) {
     return clipped;
 }
 
-
 // Fixed font and 96 dpi metrics so that sizes repeat from run to run.
 inline void UseFixedFont() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
 
@@ -214,7 +213,8 @@ public:
 
     // Enter on the operation list's entry, as the keyboard chooses it; true once `started`
     // holds (by default: a wizard is current).
-    bool Choose(int position, const std::function<bool()>& started = [] { return CurrentPath() != nullptr; }) {
+    bool Choose(
+        int position, const std::function<bool()>& started = [] { return CurrentPath() != nullptr; }) {
         auto* list = Get<QListWidget>("OperationsListBox");
         list->setFocus();
         list->setCurrentRow(position);
@@ -227,7 +227,8 @@ public:
         TFilesTreeView& tree = *window.FilesTree();
         QTreeWidgetItem* node = tree.topLevelItem(0);
         if (!node || path.rfind(drive_, 0) != 0) qFatal("%s is not on the drive", path.c_str());
-        for (const QString& name : QString::fromStdString(path.substr(drive_.size())).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        for (const QString& name :
+             QString::fromStdString(path.substr(drive_.size())).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             node->setExpanded(true);
             QTreeWidgetItem* child = nullptr;
             for (int i = 0; i < node->childCount() && !child; ++i)

@@ -48,7 +48,8 @@ struct SmallWindow {
         auto* inGroup = new QVBoxLayout(group);
         inGroup->addWidget(label9);
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : std::initializer_list<QWidget*>{label1, group, filesLabel, link, next, help, shred, operations})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{label1, group, filesLabel, link, next, help, shred, operations})
             layout->addWidget(w);
         const auto name = [](QObject* o, const char* n) { o->setObjectName(QLatin1String(n)); };
         name(label1, "Label1");
@@ -233,17 +234,24 @@ private slots:
                                                QStringLiteral("Vantrel ins Kontextmenü des Dateimanagers &einbinden"),
                                                QStringLiteral("Hauptpasswort eingeben"),
                                                QStringLiteral("Neues Hauptpasswort festlegen"),
-                                               QStringLiteral("Richtiges Passwort eingeben"), QStringLiteral("Aktuelle Datei")};
+                                               QStringLiteral("Richtiges Passwort eingeben"),
+                                               QStringLiteral("Aktuelle Datei")};
         QTest::newRow("Russian") << 1049 << true
-                                 << QStringList{QStringLiteral("Настройки"),
-                                                QStringLiteral("&Встроить Vantrel в контекстное меню файлового менеджера"),
-                                                QStringLiteral("Главный пароль"), QStringLiteral("Новый главный пароль"),
-                                                QStringLiteral("Введите правильный пароль"), QStringLiteral("Текущий файл")};
+                                 << QStringList{
+                                        QStringLiteral("Настройки"),
+                                        QStringLiteral("&Встроить Vantrel в контекстное меню файлового менеджера"),
+                                        QStringLiteral("Главный пароль"),
+                                        QStringLiteral("Новый главный пароль"),
+                                        QStringLiteral("Введите правильный пароль"),
+                                        QStringLiteral("Текущий файл")};
         QTest::newRow("a file without the dialogs' sections")
             << 1031 << false
-            << QStringList{QStringLiteral("Options"), QStringLiteral("&Integrate Vantrel into shell"),
-                           QStringLiteral("Enter Main Password"), QStringLiteral("Set New Main Password"),
-                           QStringLiteral("Enter valid password"), QStringLiteral("Current file")};
+            << QStringList{QStringLiteral("Options"),
+                           QStringLiteral("&Integrate Vantrel into shell"),
+                           QStringLiteral("Enter Main Password"),
+                           QStringLiteral("Set New Main Password"),
+                           QStringLiteral("Enter valid password"),
+                           QStringLiteral("Current file")};
     }
     void DialogsSpeakTheLanguageOfTheMainWindow() {
         QFETCH(int, language);
@@ -265,9 +273,8 @@ private slots:
             auto* integrate = options.findChild<QAbstractButton*>(QStringLiteral("IntegrateCheckBox"));
             auto* currentFile = progress.findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
             QVERIFY(integrate && currentFile);
-            const QStringList shown{options.windowTitle(),         integrate->text(),
-                                    mainPass.windowTitle(),        changeMainPass.windowTitle(),
-                                    operationPass.windowTitle(),   currentFile->title()};
+            const QStringList shown{options.windowTitle(),        integrate->text(),           mainPass.windowTitle(),
+                                    changeMainPass.windowTitle(), operationPass.windowTitle(), currentFile->title()};
             QCOMPARE(shown, texts);
             // What a reader hears follows the caption.
             QCOMPARE(integrate->accessibleName(), QString(texts[1]).remove(u'&'));

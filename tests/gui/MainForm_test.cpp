@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -20,8 +20,8 @@
 #include "hide/HiddenConfig.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesTreeView.h"
-#include "ui/MessageBox.h"
 #include "ui/MainFormUnit.h"
+#include "ui/MessageBox.h"
 #include "ui/OperationsListBox.h"
 
 using namespace vantrel;
@@ -48,14 +48,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("shorter than the width") << u"Securely delete files"_s << 30 << QStringList{u"Securely delete files"_s};
+        QTest::newRow("shorter than the width")
+            << u"Securely delete files"_s << 30 << QStringList{u"Securely delete files"_s};
         QTest::newRow("as long as the width wraps") << u"abc def"_s << 7 << QStringList{u"abc "_s, u"def"_s};
         QTest::newRow("blank stays at the line's end")
             << u"Encrypt files and change their extensions"_s << 20
             << QStringList{u"Encrypt files and "_s, u"change their "_s, u"extensions"_s};
-        QTest::newRow("no blank in the first W characters") << u"abcdefghij klm"_s << 5 << QStringList{u"abcdefghij klm"_s};
-        QTest::newRow("backslash breaks") << u"C:\\Windows\\System32"_s << 12 << QStringList{u"C:\\Windows\\"_s, u"System32"_s};
-        QTest::newRow("rest without blank is the last line") << u"ab cdefghijkl"_s << 5 << QStringList{u"ab "_s, u"cdefghijkl"_s};
+        QTest::newRow("no blank in the first W characters")
+            << u"abcdefghij klm"_s << 5 << QStringList{u"abcdefghij klm"_s};
+        QTest::newRow("backslash breaks")
+            << u"C:\\Windows\\System32"_s << 12 << QStringList{u"C:\\Windows\\"_s, u"System32"_s};
+        QTest::newRow("rest without blank is the last line")
+            << u"ab cdefghijkl"_s << 5 << QStringList{u"ab "_s, u"cdefghijkl"_s};
     }
     void WrapDescription() {
         QFETCH(QString, text);
@@ -97,8 +101,8 @@ private slots:
         };
         for (const auto& [name, text] : texts) {
             QWidget* w = Child<QWidget>(form, name);
-            const QString shown = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
-                                                           : qobject_cast<QAbstractButton*>(w)->text();
+            const QString shown =
+                qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : qobject_cast<QAbstractButton*>(w)->text();
             QCOMPARE(shown, QString::fromUtf8(text));
         }
         QCOMPARE(Child<QPushButton>(form, "OptionsButton")->accessibleName(), QStringLiteral("Show Options dialog"));
@@ -117,9 +121,11 @@ private slots:
         auto* algorithms = Child<QComboBox>(form, "EncryptAlgorithmComboBox");
         QCOMPARE(algorithms->count(), AlgorithmCount());
         QCOMPARE(algorithms->currentIndex(), 0);
-        QCOMPARE(Child<QLabel>(form, "AlgorithmChooseLabel")->text().toStdString(), GetAlgorithmDescription(AlgorithmAt(0)));
+        QCOMPARE(Child<QLabel>(form, "AlgorithmChooseLabel")->text().toStdString(),
+                 GetAlgorithmDescription(AlgorithmAt(0)));
         algorithms->setCurrentIndex(3);
-        QCOMPARE(Child<QLabel>(form, "AlgorithmChooseLabel")->text().toStdString(), GetAlgorithmDescription(AlgorithmAt(3)));
+        QCOMPARE(Child<QLabel>(form, "AlgorithmChooseLabel")->text().toStdString(),
+                 GetAlgorithmDescription(AlgorithmAt(3)));
         auto* schemes = Child<QComboBox>(form, "ShredAlgorithmComboBox");
         QCOMPARE(schemes->count(), int(ShredAlgorithmList.size()));
         schemes->setCurrentIndex(2);
@@ -128,7 +134,8 @@ private slots:
 
         auto* dialog = form.findChild<QObject*>(QStringLiteral("PasswordOpenDialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Choose file which content will be used as password"));
+        QCOMPARE(dialog->property("title").toString(),
+                 QStringLiteral("Choose file which content will be used as password"));
         QVERIFY(test::ClippedControls(form).isEmpty());
     }
 
@@ -168,7 +175,9 @@ private slots:
         const QString file = engine.Path(QStringLiteral("key.txt"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("\xEF\xBB\xBF" "a\nb");
+        out.write(
+            "\xEF\xBB\xBF"
+            "a\nb");
         out.close();
 
         TFileDialog::SetNextFileName(file);
@@ -240,7 +249,10 @@ private slots:
         QCOMPARE(list->item(2)->text(), QStringLiteral("Shred"));
         for (int i = 0; i < 5; ++i)
             QVERIFY2(list->visualItemRect(list->item(i)).bottom() < list->viewport()->height(),
-                     qPrintable(QStringLiteral("%1 %2 %3").arg(i).arg(list->visualItemRect(list->item(i)).bottom()).arg(list->viewport()->height())));
+                     qPrintable(QStringLiteral("%1 %2 %3")
+                                    .arg(i)
+                                    .arg(list->visualItemRect(list->item(i)).bottom())
+                                    .arg(list->viewport()->height())));
 
         const QPoint third = list->visualItemRect(list->item(3)).center();
         QMouseEvent move(QEvent::MouseMove, third, list->viewport()->mapToGlobal(third), Qt::NoButton, Qt::NoButton,
@@ -267,7 +279,8 @@ private slots:
         QTest::addColumn<QString>("applicationHint");
         QTest::addColumn<QString>("windowHint");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("long part of a control's hint") << u"Help|Show the help file"_s << u""_s << u"Show the help file"_s;
+        QTest::newRow("long part of a control's hint")
+            << u"Help|Show the help file"_s << u""_s << u"Show the help file"_s;
         QTest::newRow("hint without a bar") << u"Show next step"_s << u"Step"_s << u"Show next step"_s;
         QTest::newRow("nothing under the pointer: the step")
             << u""_s << u"Encrypting files - Step 1 of 2"_s << u"Encrypting files - Step 1 of 2"_s;
@@ -378,7 +391,8 @@ private slots:
         Child<QCheckBox>(form, "EncryptDeleteAfterCheckBox")
             ->setText(QStringLiteral("Quelldateien nach der Verschlüsselung unwiderruflich löschen und ") + longWord);
         Child<QLabel>(form, "Label3")->setText(QStringLiteral("Wählen Sie versteckte Dateien aus. ").repeated(60));
-        Child<QLabel>(form, "ChooseFilesDescLabel")->setText(QStringLiteral("Выберите файлы, папки или диски. ").repeated(12));
+        Child<QLabel>(form, "ChooseFilesDescLabel")
+            ->setText(QStringLiteral("Выберите файлы, папки или диски. ").repeated(12));
         QTRY_VERIFY(form.width() > TMainForm::ClientWidth);
         QVERIFY(form.width() > TMainForm::ClientWidth);
         QVERIFY(form.height() > TMainForm::ClientHeight);

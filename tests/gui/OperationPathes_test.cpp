@@ -48,12 +48,21 @@ private slots:
         QTest::addColumn<QString>("hint2");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("encrypt") << 0 << 1 << "Encrypt" << "Encrypting_files_step1" << "Encrypting_files_step2"
-                                 << "Choose_files_to_encrypt" << "EncryptBackImage";
-        QTest::newRow("decrypt") << 1 << 3 << "Decrypt" << "Decrypting_files_step1" << "Decrypting_files_step2"
-                                 << "Choose_file_to_decrypt" << "DecryptBackImage";
-        QTest::newRow("shred") << 2 << 4 << "Shred" << "Shredding_files_step1" << "Shredding_files_step2"
-                               << "Choose_files_to_shred" << "ShredBackImage";
+        QTest::newRow("encrypt") << 0 << 1 << "Encrypt"
+                                 << "Encrypting_files_step1"
+                                 << "Encrypting_files_step2"
+                                 << "Choose_files_to_encrypt"
+                                 << "EncryptBackImage";
+        QTest::newRow("decrypt") << 1 << 3 << "Decrypt"
+                                 << "Decrypting_files_step1"
+                                 << "Decrypting_files_step2"
+                                 << "Choose_file_to_decrypt"
+                                 << "DecryptBackImage";
+        QTest::newRow("shred") << 2 << 4 << "Shred"
+                               << "Shredding_files_step1"
+                               << "Shredding_files_step2"
+                               << "Choose_files_to_shred"
+                               << "ShredBackImage";
     }
     void TwoStepWizardMovesThroughItsPages() {
         QFETCH(int, position);
@@ -191,8 +200,10 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("hide") << 3 << 2 << "Hide" << "Hiding files - Step 1 of 1";
-        QTest::newRow("show") << 4 << 5 << "Show" << "Showing files - Step 1 of 1";
+        QTest::newRow("hide") << 3 << 2 << "Hide"
+                              << "Hiding files - Step 1 of 1";
+        QTest::newRow("show") << 4 << 5 << "Show"
+                              << "Showing files - Step 1 of 1";
     }
     void HideAndShowAskTheMainPasswordFirst() {
         QFETCH(int, position);
@@ -243,7 +254,8 @@ private slots:
 
     void ShowWithNothingTickedCountsZero() {
         TWizardBench bench(drive);
-        test::WhenModal<TMainPassForm>([](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
+        test::WhenModal<TMainPassForm>(
+            [](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
         QVERIFY(bench.Choose(4));
         bench.Click("NextButton");
         QVERIFY(!CurrentPath());
@@ -267,7 +279,8 @@ private slots:
             HideFile(files.back());
         }
         TWizardBench bench(drive);
-        test::WhenModal<TMainPassForm>([](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
+        test::WhenModal<TMainPassForm>(
+            [](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
         QVERIFY(bench.Choose(4));
         auto* list = bench.Get<QListWidget>("HiddenFilesListBox");
         QCOMPARE(list->count(), 4);
@@ -295,14 +308,22 @@ private slots:
     void FindPathByParameterIsExact_data() {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("found");
-        QTest::newRow("encrypt") << "/encrypt" << "TEncryptPath";
-        QTest::newRow("decrypt") << "/decrypt" << "TDecryptPath";
-        QTest::newRow("shred") << "/shred" << "TShredPath";
-        QTest::newRow("hide") << "/hide" << "THidePath";
-        QTest::newRow("case") << "/Encrypt" << "";
-        QTest::newRow("no slash") << "encrypt" << "";
-        QTest::newRow("show is not registered") << "/show" << "";
-        QTest::newRow("longer") << "/encrypt " << "";
+        QTest::newRow("encrypt") << "/encrypt"
+                                 << "TEncryptPath";
+        QTest::newRow("decrypt") << "/decrypt"
+                                 << "TDecryptPath";
+        QTest::newRow("shred") << "/shred"
+                               << "TShredPath";
+        QTest::newRow("hide") << "/hide"
+                              << "THidePath";
+        QTest::newRow("case") << "/Encrypt"
+                              << "";
+        QTest::newRow("no slash") << "encrypt"
+                                  << "";
+        QTest::newRow("show is not registered") << "/show"
+                                                << "";
+        QTest::newRow("longer") << "/encrypt "
+                                << "";
     }
     void FindPathByParameterIsExact() {
         QFETCH(QString, argument);

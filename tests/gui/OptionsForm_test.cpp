@@ -68,7 +68,8 @@ private slots:
         QVERIFY(!Child<QCheckBox>("IntegrateCheckBox")->isChecked());
         form->hide();
         entriesPresent = true;
-        vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "IntegrateContextMenu", "0");
+        vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "IntegrateContextMenu",
+                                           "0");
         Show();
         QVERIFY(Child<QCheckBox>("IntegrateCheckBox")->isChecked());
         QVERIFY(!Child<QCheckBox>("CascadedCheckBox")->isChecked());
@@ -106,7 +107,8 @@ private slots:
 
     void CancelStoresNothingAndTheNextShowingReloads() {
         entriesPresent = true;
-        vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "CascadeContextMenu", "1");
+        vantrel::WritePrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", "CascadeContextMenu",
+                                           "1");
         Show();
         QVERIFY(Child<QCheckBox>("CascadedCheckBox")->isChecked());
         Child<QCheckBox>("IntegrateCheckBox")->setChecked(false);
@@ -133,7 +135,8 @@ private slots:
 
     void AnUnwritableSettingsFileIsReportedAndNothingStarts() {
         Show();
-        QVERIFY(QDir().mkpath(QString::fromStdString(vantrel::GetDataFolder() + "options.ini")));  // a folder in its place
+        QVERIFY(
+            QDir().mkpath(QString::fromStdString(vantrel::GetDataFolder() + "options.ini")));  // a folder in its place
         vantrel::TMessageBox::SetNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(Child<QPushButton>("ok2"), Qt::LeftButton);
         const QStringList shown = vantrel::TMessageBox::TakeShownTexts();

@@ -76,7 +76,8 @@ private slots:
         const std::string drive = engine.Path(u"Documents"_s).toStdString();
         std::filesystem::create_directories(drive + "/Projects");
         std::filesystem::create_directories(drive + "/Photos");
-        for (const char* file : {"budget.xlsx", "letter.odt", "report.enc", "notes.txt"}) std::ofstream(drive + "/" + file) << "x";
+        for (const char* file : {"budget.xlsx", "letter.odt", "report.enc", "notes.txt"})
+            std::ofstream(drive + "/" + file) << "x";
 
         TMainForm form;
         new TLanguageController(&form);  // as the program translates it

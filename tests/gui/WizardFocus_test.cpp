@@ -35,7 +35,9 @@ private slots:
             out.write(QByteArray(64 << 20, 'x'));  // long enough to be cancelled while it runs
         }
         TMainForm form;
-        form.FilesTree()->SetDriveSource([folder] { return std::vector<TDriveInfo>{{folder.toStdString(), TDriveType::Fixed}}; });
+        form.FilesTree()->SetDriveSource([folder] {
+            return std::vector<TDriveInfo>{{folder.toStdString(), TDriveType::Fixed}};
+        });
         TWizardController wizards(form);
         form.SetWizardDriver(&wizards);
         form.show();
@@ -86,7 +88,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         TMainForm form;
-        form.FilesTree()->SetDriveSource([folder] { return std::vector<TDriveInfo>{{folder.toStdString(), TDriveType::Fixed}}; });
+        form.FilesTree()->SetDriveSource([folder] {
+            return std::vector<TDriveInfo>{{folder.toStdString(), TDriveType::Fixed}};
+        });
         TWizardController wizards(form);
         form.SetWizardDriver(&wizards);
         form.show();

@@ -78,7 +78,8 @@ void AnswerFilePasswords(std::vector<std::optional<QString>> answers, QStringLis
 }
 
 void AnswerMainPassword() {
-    test::WhenModal<TMainPassForm>([](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
+    test::WhenModal<TMainPassForm>(
+        [](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
 }
 
 }  // namespace
@@ -100,9 +101,7 @@ class WizardWorkerTest : public QObject {
         return QCoreApplication::exec() == 0;
     }
 
-    void WaitForRunEnd(TWizardBench& bench) {
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.wizards.IsRunActive(), RunTimeout);
-    }
+    void WaitForRunEnd(TWizardBench& bench) { QTRY_VERIFY_WITH_TIMEOUT(!bench.wizards.IsRunActive(), RunTimeout); }
     // The wizard from the operation list, one file or folder ticked, Next.
     void ChooseAndGo(TWizardBench& bench, int position, const std::string& path) {
         QVERIFY(bench.Choose(position));
@@ -183,7 +182,8 @@ private slots:
         WaitForRunEnd(bench);
 
         QCOMPARE(prompts.size(), 2);
-        for (const QString& prompt : prompts) QVERIFY2(prompt.contains(QStringLiteral("memo.txt.enc")), qPrintable(prompt));
+        for (const QString& prompt : prompts)
+            QVERIFY2(prompt.contains(QStringLiteral("memo.txt.enc")), qPrintable(prompt));
         QCOMPARE(bench.window.PageIndex(), 7);
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was decrypted"));
         QCOMPARE(ReadWhole(dir + "memo.txt"), std::string("the memo"));
@@ -287,10 +287,11 @@ private slots:
         SetProgramArguments({argument.toStdString()});
         const bool hide = argument == QStringLiteral("/hide");
         bool refused = false;
-        if (hide) test::WhenModal<TMainPassForm>([&](TMainPassForm* dialog) {
-            test::AnswerPasswordDialog(dialog, std::nullopt);
-            refused = true;
-        });
+        if (hide)
+            test::WhenModal<TMainPassForm>([&](TMainPassForm* dialog) {
+                test::AnswerPasswordDialog(dialog, std::nullopt);
+                refused = true;
+            });
         TWizardBench bench(drive);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         // Its first activation reads the command line.
@@ -397,7 +398,7 @@ private slots:
         WriteWhole(latin1, std::string(70000, 'x'));
         WriteWhole(dir + "keep.txt", "keep");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 2, latin1);  // the bench finds the node by the text it shows
+        ChooseAndGo(bench, 2, latin1);                // the bench finds the node by the text it shows
         TMessageBox::SetNextAnswer(QMessageBox::Ok);  // would answer the error of a run that failed
         bench.Click("NextButton");
         WaitForRunEnd(bench);
@@ -460,7 +461,8 @@ private slots:
         for (const char* bar : {"CurrentFileProgressBar", "AllFilesProgressBar"})
             connect(progress.findChild<QProgressBar*>(QLatin1String(bar)), &QProgressBar::valueChanged, this,
                     [&barValues](int value) { barValues << value; });
-        connect(&bench.window, &QWidget::windowTitleChanged, this, [&captions](const QString& title) { captions << title; });
+        connect(&bench.window, &QWidget::windowTitleChanged, this,
+                [&captions](const QString& title) { captions << title; });
         bench.Click("NextButton");
         WaitForRunEnd(bench);
         QCOMPARE(barValues, QList<int>());
@@ -475,7 +477,8 @@ private slots:
         auto* list = bench.Get<QListWidget>("HiddenFilesListBox");
         QCOMPARE(list->count(), 3);
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(list->item(row)->text(), QString::fromStdString(HiddenItemsStore->Item(std::size_t(row)).FilePath));
+            QCOMPARE(list->item(row)->text(),
+                     QString::fromStdString(HiddenItemsStore->Item(std::size_t(row)).FilePath));
             QCOMPARE(list->item(row)->checkState(), Qt::Unchecked);
         }
         list->item(0)->setCheckState(Qt::Checked);
@@ -493,7 +496,8 @@ private slots:
     void PassCountFollowsTheChosenEntry() {
         WriteWhole(dir + "p.txt", "pass count");
         TWizardBench bench(drive);
-        for (const auto& [position, expected] : {std::pair{AllAtOnce(), 18}, std::pair{0, 1}, std::pair{AllAtOnce(), 18}}) {
+        for (const auto& [position, expected] :
+             {std::pair{AllAtOnce(), 18}, std::pair{0, 1}, std::pair{AllAtOnce(), 18}}) {
             DeleteFile(dir + "p.txt.enc");  // an existing .enc file is never replaced
             ChooseAndGo(bench, 0, dir + "p.txt");
             bench.Get<QCheckBox>("EncryptDeleteAfterCheckBox")->setChecked(false);

@@ -101,7 +101,9 @@ TEST_F(HiddenConfigTest, DamagedValuesReadAsDefaults) {
 TEST_F(HiddenConfigTest, AStoreThatCannotBeReadIsKeptAsideAndNeverOverwritten) {
     const std::string hash = "[Password]\nPassword=$argon2id$v=19$m=65536,t=2,p=1$abc$def\n";
     for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
-             {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0binary", 16)},
+             {"garbage", std::string("\x7f"
+                                     "ELF\x02\x01\x01\0\0\0binary",
+                                     16)},
              {"cut short", hash + "[Count]\nCount=1\n[Item0]\nItemType=0\nFilePa"},
              {"count no number", hash + "[Count]\nCount=lots\n"},
              {"text", hash + "these are my notes\n"}}) {
@@ -183,7 +185,8 @@ TEST_F(HiddenConfigTest, TwoProcessesAddingItemsKeepEachOthersItems) {
         if (children[k] == 0) {
             THiddenConfig store;  // loaded once, held for the whole run, as the program does
             store.Load();
-            for (int i = 0; i < kPerProcess; ++i) store.AddItem(hitFile, "/p" + std::to_string(k) + "/" + std::to_string(i));
+            for (int i = 0; i < kPerProcess; ++i)
+                store.AddItem(hitFile, "/p" + std::to_string(k) + "/" + std::to_string(i));
             ::_exit(0);
         }
     }

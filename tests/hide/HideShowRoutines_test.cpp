@@ -10,9 +10,9 @@
 #include "base/PrintableText.h"
 #include "hide/HiddenConfig.h"
 #include "operations/Operations.h"
-#include "platform/ProfileFile.h"
 #include "platform/FileAttributes.h"
 #include "platform/Files.h"
+#include "platform/ProfileFile.h"
 
 namespace vantrel {
 namespace {
@@ -130,8 +130,11 @@ TEST_F(HideShowTest, RefusedChangesFailAndTheRecordFollowsWhatHappened) {
     EXPECT_NE(hide.LastReason().find(missing), std::string::npos);
 
     const std::string log = LogText();
-    EXPECT_NE(log.find("CoreHide: SetFileAttributes failed " + FormatSysError(EINVAL) + "\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("CoreUnhide: SetFileAttributes failed " + FormatSysError(kErrorHiddenListUnusable) + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("CoreHide: SetFileAttributes failed " + FormatSysError(EINVAL) + "\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("CoreUnhide: SetFileAttributes failed " + FormatSysError(kErrorHiddenListUnusable) + "\r\n"),
+              std::string::npos)
+        << log;
 }
 
 // The user picks items 1 and 2 (B and C); before they are shown, another run shows item 0.
@@ -167,13 +170,12 @@ TEST_F(HideShowTest, ShowTakesTheChosenItemsWhereverTheyStandNow) {
 
 TEST_F(HideShowTest, PathsTheStoreCannotHoldAreRefusedBeforeAnythingChanges) {
     const std::string odd = dir.Write("two\nlines", "x");
-    const std::string deep = dir.Write(std::string(200, 'd') + "/" + std::string(200, 'e') + "/" +
-                                           std::string(200, 'f') + "/" + std::string(200, 'g') + "/" +
-                                           std::string(200, 'h') + "/" + std::string(200, 'i') + "/" +
-                                           std::string(200, 'j') + "/" + std::string(200, 'k') + "/" +
-                                           std::string(200, 'l') + "/" + std::string(200, 'm') + "/" +
-                                           std::string(200, 'n'),
-                                       "x");
+    const std::string deep =
+        dir.Write(std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" +
+                      std::string(200, 'g') + "/" + std::string(200, 'h') + "/" + std::string(200, 'i') + "/" +
+                      std::string(200, 'j') + "/" + std::string(200, 'k') + "/" + std::string(200, 'l') + "/" +
+                      std::string(200, 'm') + "/" + std::string(200, 'n'),
+                  "x");
     ASSERT_GT(deep.size(), THiddenConfig::kMaxPathUnits);
     for (const auto& path : {odd, deep}) {
         EXPECT_THROW(HideFile(path), EProfileError);

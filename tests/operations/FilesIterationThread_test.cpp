@@ -82,8 +82,8 @@ TEST_F(Worker, CommandLineFoldersAreReplacedByTheirFilesLastFolderFirst) {
     dir.Write("b", "3");
     dir.Write("C/c1", "4");
     const auto files = Collected(TSelectionMode::FilesOnly, {dir.File("A"), dir.File("b"), dir.File("C")});
-    EXPECT_EQ(files, (std::vector<std::string>{dir.File("b"), dir.File("C/c1"), dir.File("A/a1"),
-                                               dir.File("A/sub/a2")}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{dir.File("b"), dir.File("C/c1"), dir.File("A/a1"), dir.File("A/sub/a2")}));
     EXPECT_TRUE(host.finished);
     EXPECT_EQ(host.released, 1);
 }

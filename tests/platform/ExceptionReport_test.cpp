@@ -52,8 +52,9 @@ TEST_F(ExceptionReportTest, CaughtExceptionIsReportedWithItsRaisePoint) {
     ASSERT_FALSE(seen[0].stack.empty());
     EXPECT_EQ(seen[0].raiseAddress, seen[0].stack.front());
     const TStackFrame top = NameFrame(seen[0].stack.front());
-    EXPECT_EQ(top.routine, "vantrel::test::ThrowFromNamedFrame(std::__cxx11::basic_string<char, std::char_traits<char>, "
-                           "std::allocator<char> > const&)");
+    EXPECT_EQ(top.routine,
+              "vantrel::test::ThrowFromNamedFrame(std::__cxx11::basic_string<char, std::char_traits<char>, "
+              "std::allocator<char> > const&)");
     EXPECT_FALSE(top.module.empty());
     EXPECT_NE(FormatFrame(top).find(" vantrel::test::ThrowFromNamedFrame("), std::string::npos) << FormatFrame(top);
     // The callers follow, outermost last.
@@ -99,7 +100,9 @@ TEST_F(ExceptionReportTest, NothingIsRecordedWithoutSinkOrWhileTheGateIsShut) {
     EXPECT_EQ(seen[0].message, "open");
 }
 
-void PrintingSink(const TRaisedException& e) { std::fprintf(stderr, "reported %s: %s\n", e.typeName.c_str(), e.message.c_str()); }
+void PrintingSink(const TRaisedException& e) {
+    std::fprintf(stderr, "reported %s: %s\n", e.typeName.c_str(), e.message.c_str());
+}
 
 TEST_F(ExceptionReportTest, UncaughtExceptionOnAnotherThreadIsReportedBeforeTheEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

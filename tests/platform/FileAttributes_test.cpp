@@ -183,11 +183,15 @@ TEST(FileAttributesTest, AHiddenListThatIsNoRegularFileIsNeitherReadNorChanged) 
         ASSERT_EQ(made, 0) << kind;
         const mode_t before = ModeOf(file);
         EXPECT_TRUE(InProcesses({[&] {
-            if (GetFileAttributesOf(file) != kFileAttributeNormal || !ReadHiddenList(dir.Path()).empty()) return 1;
-            if (SetFileAttributesOf(file, kHiddenState) != kErrorHiddenListUnusable) return 2;
-            if (SetFileAttributesOf(file, kFileAttributeNormal) != kErrorHiddenListUnusable) return 3;
-            return 0;
-        }}, std::chrono::seconds(5)))
+                                    if (GetFileAttributesOf(file) != kFileAttributeNormal ||
+                                        !ReadHiddenList(dir.Path()).empty())
+                                        return 1;
+                                    if (SetFileAttributesOf(file, kHiddenState) != kErrorHiddenListUnusable) return 2;
+                                    if (SetFileAttributesOf(file, kFileAttributeNormal) != kErrorHiddenListUnusable)
+                                        return 3;
+                                    return 0;
+                                }},
+                                std::chrono::seconds(5)))
             << kind;
         EXPECT_EQ(ModeOf(file), before) << kind;
         EXPECT_NE(AttributeErrorText(kErrorHiddenListUnusable).find(".hidden"), std::string::npos);

@@ -66,8 +66,8 @@ TEST(ProfileFile, ValuesStopAt2047Utf16Units) {
     const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
     std::string many;
     for (int i = 0; i < 1024; ++i) many += emoji;  // 2048 units: the last one no longer fits
-    const std::string file = dir.Write("a.ini", "[S]\nlong=" + std::string(3000, 'x') + "\nexact=" +
-                                                    std::string(2047, 'y') + "\nwide=" + many + "\n");
+    const std::string file = dir.Write(
+        "a.ini", "[S]\nlong=" + std::string(3000, 'x') + "\nexact=" + std::string(2047, 'y') + "\nwide=" + many + "\n");
     EXPECT_EQ(GetPrivateProfileString(file, "S", "long", ""), std::string(3000, 'x').substr(0, 2047));
     EXPECT_EQ(GetPrivateProfileString(file, "S", "exact", ""), std::string(2047, 'y'));
     EXPECT_EQ(GetPrivateProfileString(file, "S", "wide", ""), many.substr(0, 1023 * emoji.size()));

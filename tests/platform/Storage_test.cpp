@@ -40,7 +40,8 @@ TEST(Storage, SolidStateIsToldByTheQueueOfTheDeviceOrItsDisk) {
     fs::create_directories(disk + "/sdz3");
     fs::create_directories(disk + "/queue");
     fs::create_directories(sys + "/dev/block");
-    const std::string link = sys + "/dev/block/" + std::to_string(::major(st.st_dev)) + ":" + std::to_string(::minor(st.st_dev));
+    const std::string link =
+        sys + "/dev/block/" + std::to_string(::major(st.st_dev)) + ":" + std::to_string(::minor(st.st_dev));
     dir.Write("sys/devices/virtual/block/sdz/sdz3/partition", "3\n");
 
     fs::create_symlink(disk + "/sdz3", link);

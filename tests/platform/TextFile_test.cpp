@@ -31,17 +31,22 @@ TEST_P(TextFileTest, EveryLineEndsWithCrLf) {
 }
 
 using namespace std::string_literals;
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, TextFileTest,
-    ::testing::Values(Case{"UTF-8 with mark", "\xEF\xBB\xBF" "a\nb"s, "a\r\nb\r\n"},
-                      Case{"UTF-16 LE with mark", "\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0"s, "a\r\nb\r\n"},
-                      Case{"UTF-16 BE with mark", "\xFE\xFF\0a\0\n\0b"s, "a\r\nb\r\n"},
-                      Case{"ANSI code page", "\xC0\r\nb\r\n"s, "\xD0\x90\r\nb\r\n"},  // 1251: 0xC0 is А
-                      Case{"old Mac line ends", "a\rb\r"s, "a\r\nb\r\n"},
-                      Case{"blank line kept", "a\n\nb\n"s, "a\r\n\r\nb\r\n"},
-                      Case{"empty file", ""s, ""},
-                      Case{"mark only", "\xEF\xBB\xBF"s, ""}),
-    [](const auto& param) { return "case" + std::to_string(param.index); });
+INSTANTIATE_TEST_SUITE_P(Encodings, TextFileTest,
+                         ::testing::Values(Case{"UTF-8 with mark",
+                                                "\xEF\xBB\xBF"
+                                                "a\nb"s,
+                                                "a\r\nb\r\n"},
+                                           Case{"UTF-16 LE with mark",
+                                                "\xFF\xFE"
+                                                "a\0\r\0\n\0b\0\r\0\n\0"s,
+                                                "a\r\nb\r\n"},
+                                           Case{"UTF-16 BE with mark", "\xFE\xFF\0a\0\n\0b"s, "a\r\nb\r\n"},
+                                           Case{"ANSI code page", "\xC0\r\nb\r\n"s,
+                                                "\xD0\x90\r\nb\r\n"},  // 1251: 0xC0 is А
+                                           Case{"old Mac line ends", "a\rb\r"s, "a\r\nb\r\n"},
+                                           Case{"blank line kept", "a\n\nb\n"s, "a\r\n\r\nb\r\n"},
+                                           Case{"empty file", ""s, ""}, Case{"mark only", "\xEF\xBB\xBF"s, ""}),
+                         [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(TextFile, UnreadableFileThrowsNamingIt) {
     test::TestFolder dir;

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "TestFolder.h"
-#include "app/CmdLineActivate.h"
 #include "app/AppFolders.h"
+#include "app/CmdLineActivate.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
@@ -35,9 +35,14 @@ TEST(HandOverPaths, UrisOfLocalFilesAreDecoded) {
 }
 
 TEST(HandOverPaths, RefusesWhatOneLineCannotCarryOrIsNotLocal) {
-    for (const auto& [item, uris] : std::vector<std::pair<std::string, bool>>{
-             {"/a\nb", false}, {"a\rb", false}, {"file:///a%0Ab", true}, {"file:///a%00b", true},
-             {"sftp://host/a", true}, {"file://host/a", true}, {"/plain/path", true}, {"smb://host/share/a", false}}) {
+    for (const auto& [item, uris] : std::vector<std::pair<std::string, bool>>{{"/a\nb", false},
+                                                                              {"a\rb", false},
+                                                                              {"file:///a%0Ab", true},
+                                                                              {"file:///a%00b", true},
+                                                                              {"sftp://host/a", true},
+                                                                              {"file://host/a", true},
+                                                                              {"/plain/path", true},
+                                                                              {"smb://host/share/a", false}}) {
         EXPECT_THROW(HandOverPaths({"/fine", item}, uris, "/"), EHandOverRefused) << item;
     }
 }
@@ -113,7 +118,8 @@ TEST_F(HandOverRun, TheSelectionVariableOutranksTheMangledArguments) {
         std::string list;   // "" : refused
     };
     const Case cases[] = {
-        {"file:///x/Invoice%20100%25.txt\nfile:///x/%C3%A4%2541\n", "\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/\xC3\xA4%41\n"},
+        {"file:///x/Invoice%20100%25.txt\nfile:///x/%C3%A4%2541\n",
+         "\xEF\xBB\xBF/x/Invoice 100%.txt\n/x/\xC3\xA4%41\n"},
         {"file:///x/a\r\n\nfile://localhost/x/b", "\xEF\xBB\xBF/x/a\n/x/b\n"},
         {nullptr, "\xEF\xBB\xBF/x/Invoice 100txt\n"},
         {"", "\xEF\xBB\xBF/x/Invoice 100txt\n"},
@@ -127,8 +133,10 @@ TEST_F(HandOverRun, TheSelectionVariableOutranksTheMangledArguments) {
         started.clear();
         notices.clear();
         ::unlink((dir.DataFolder() + "todo").c_str());
-        if (c.value) ::setenv("TEST_SELECTED_URIS", c.value, 1);
-        else ::unsetenv("TEST_SELECTED_URIS");
+        if (c.value)
+            ::setenv("TEST_SELECTED_URIS", c.value, 1);
+        else
+            ::unsetenv("TEST_SELECTED_URIS");
         const int code = Run({"--uris-from", "TEST_SELECTED_URIS", "/encrypt", "/x/Invoice 100txt"});
         const std::string shown = c.value ? c.value : "(unset)";
         if (c.list.empty()) {
@@ -173,9 +181,13 @@ TEST_F(HandOverRun, TwoHandOversInQuickSuccessionEachReachTheirOwnProgram) {
         return true;
     };
     int shredStatus = -1, encryptStatus = -1;
-    std::thread shred([&] { shredStatus = RunContextMenuHandOver({"/shred", "/a/old-draft.txt"}, start, [](auto&) {}); });
+    std::thread shred([&] {
+        shredStatus = RunContextMenuHandOver({"/shred", "/a/old-draft.txt"}, start, [](auto&) {});
+    });
     std::this_thread::sleep_for(20ms);
-    std::thread encrypt([&] { encryptStatus = RunContextMenuHandOver({"/encrypt", "/b/thesis.txt"}, start, [](auto&) {}); });
+    std::thread encrypt([&] {
+        encryptStatus = RunContextMenuHandOver({"/encrypt", "/b/thesis.txt"}, start, [](auto&) {});
+    });
     shred.join();
     encrypt.join();
     for (auto& p : programs) p.join();
@@ -191,16 +203,19 @@ TEST_F(HandOverRun, AListNotTakenInTimeIsWithdrawnAndRefused) {
     using namespace std::chrono_literals;
     const THandOverTimes quick{1000ms, 100ms};
     const auto ignore = [](const std::string&, const std::vector<std::string>&) { return true; };
-    EXPECT_EQ(RunContextMenuHandOver({"/shred", "/a/old-draft.txt"}, ignore,
-                                     [this](const std::string& t) { notices.push_back(t); }, quick),
-              1);
+    EXPECT_EQ(
+        RunContextMenuHandOver(
+            {"/shred", "/a/old-draft.txt"}, ignore, [this](const std::string& t) { notices.push_back(t); }, quick),
+        1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("did not take"), std::string::npos) << notices[0];
     EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
 
     // The program could not be started at all: nothing stays behind either.
     const auto fails = [](const std::string&, const std::vector<std::string>&) { return false; };
-    EXPECT_EQ(RunContextMenuHandOver({"/hide", "/a/x"}, fails, [](auto&) {}, quick), 1);
+    EXPECT_EQ(RunContextMenuHandOver(
+                  {"/hide", "/a/x"}, fails, [](auto&) {}, quick),
+              1);
     EXPECT_FALSE(FileExists(dir.DataFolder() + "todo"));
 }
 

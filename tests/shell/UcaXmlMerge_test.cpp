@@ -50,10 +50,10 @@ TEST(UcaXmlMerge, AnEmptyRootTakesOurActions) {
 }
 
 TEST(UcaXmlMerge, ADamagedOrForeignFileIsNotTouched) {
-    for (const std::string text : {"", "<actions>", "<actions><action></actions>", "<menu></menu>",
-                                   "<actions></actions><actions></actions>", "<actions><!-- </actions>",
-                                   "<actions><action a=\"></action></actions>", "text<actions></actions>",
-                                   "<actions//>", "<actions></actions/>", "<actions><action/ ></actions>"}) {
+    for (const std::string text :
+         {"", "<actions>", "<actions><action></actions>", "<menu></menu>", "<actions></actions><actions></actions>",
+          "<actions><!-- </actions>", "<actions><action a=\"></action></actions>", "text<actions></actions>",
+          "<actions//>", "<actions></actions/>", "<actions><action/ ></actions>"}) {
         EXPECT_FALSE(MergeUcaXml(text, kOurs)) << text;
         EXPECT_FALSE(MergeUcaXml(text, "")) << text;
     }

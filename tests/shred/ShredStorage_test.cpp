@@ -22,8 +22,9 @@ TEST_F(ShredStorageTest, OneWarningPerFileSystemOrDeviceNamingIt) {
     EXPECT_TRUE(ShredStorageWarnings({"/plain/a", "/plain/b"}).empty());
     const auto w = ShredStorageWarnings({"/plain/a", "/cow/a", "/cow/b", "/ssd/x", "/shm/y", "/ssd/z", "/ovl/q"});
     ASSERT_EQ(w.size(), 4u);
-    EXPECT_EQ(w[0], "/cow/a is on a btrfs file system, which writes every change to a new place: overwriting in "
-                    "place does not reach earlier copies of the data.");
+    EXPECT_EQ(w[0],
+              "/cow/a is on a btrfs file system, which writes every change to a new place: overwriting in "
+              "place does not reach earlier copies of the data.");
     EXPECT_NE(w[1].find("/ssd/x is on solid-state storage (nvme0n1p2)"), std::string::npos) << w[1];
     EXPECT_NE(w[2].find("/shm/y is in memory (tmpfs)"), std::string::npos) << w[2];
     EXPECT_NE(w[3].find("/ovl/q is on an overlay file system"), std::string::npos) << w[3];

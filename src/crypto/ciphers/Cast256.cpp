@@ -79,7 +79,7 @@ void TVC_cast256::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
 }
 
 [[gnu::flatten]] void TVC_cast256::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                std::size_t blocks) const {
+                                                    std::size_t blocks) const {
     cbcwords::Encrypt128<true>(chain, in, out, blocks, [this](std::uint32_t* w) { EncryptWords(w); });
 }
 

@@ -183,8 +183,7 @@ inline void SingleWords(const Schedule& ks, std::uint32_t& l, std::uint32_t& r) 
 // Between passes the final permutation of one and the initial permutation of the next cancel,
 // leaving only the exchange of the halves, which the alternating argument order does.
 template <bool Forward, class Bytes = cbcwords::ShiftBytes>
-inline void TripleWords(const Schedule& a, const Schedule& b, const Schedule& c, std::uint32_t& l,
-                        std::uint32_t& r) {
+inline void TripleWords(const Schedule& a, const Schedule& b, const Schedule& c, std::uint32_t& l, std::uint32_t& r) {
     InitialPermutation(l, r);
     Rounds<Forward, Bytes>(a, l, r);
     Rounds<!Forward, Bytes>(b, r, l);
@@ -216,9 +215,8 @@ template <class Bytes>
 void CbcEncryptWith(const Schedule& a, const Schedule& b, const Schedule& c, int passes, std::uint8_t* chain,
                     const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
     if (passes == 3)
-        cbcwords::Encrypt64<true>(chain, in, out, blocks, [&](std::uint32_t& l, std::uint32_t& r) {
-            TripleWords<true, Bytes>(a, b, c, l, r);
-        });
+        cbcwords::Encrypt64<true>(chain, in, out, blocks,
+                                  [&](std::uint32_t& l, std::uint32_t& r) { TripleWords<true, Bytes>(a, b, c, l, r); });
     else
         cbcwords::Encrypt64<true>(chain, in, out, blocks,
                                   [&](std::uint32_t& l, std::uint32_t& r) { SingleWords<true, Bytes>(a, l, r); });

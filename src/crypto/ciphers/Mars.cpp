@@ -62,17 +62,17 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
 
 // Rounds rotate the four words by one name each; the macros take the names in round order so
 // that nothing is moved. After 8 + 16 + 8 rounds the names are back where they started.
-#define MARS_FWD_MIX(i, a, b, c, d)  \
+#define MARS_FWD_MIX(i, a, b, c, d)    \
     b = (b ^ kS0[B0(a)]) + kS1[B1(a)]; \
-    c += kS0[B2(a)];                 \
-    d ^= kS1[B3(a)];                 \
-    a = Rotr32(a, 24);               \
-    if ((i) == 0 || (i) == 4) a += d; \
+    c += kS0[B2(a)];                   \
+    d ^= kS1[B3(a)];                   \
+    a = Rotr32(a, 24);                 \
+    if ((i) == 0 || (i) == 4) a += d;  \
     if ((i) == 1 || (i) == 5) a += b;
 
 #define MARS_FWD_UNMIX(i, a, b, c, d) \
-    if ((i) == 1 || (i) == 5) a -= b;  \
-    if ((i) == 0 || (i) == 4) a -= d;  \
+    if ((i) == 1 || (i) == 5) a -= b; \
+    if ((i) == 0 || (i) == 4) a -= d; \
     a = Rotl32(a, 24);                \
     d ^= kS1[B3(a)];                  \
     c -= kS0[B2(a)];                  \
@@ -108,11 +108,11 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
         }                                                  \
     }
 
-#define MARS_BWD_MIX(i, a, b, c, d)   \
-    if ((i) == 2 || (i) == 6) a -= d; \
-    if ((i) == 3 || (i) == 7) a -= b; \
-    b ^= kS1[B0(a)];                  \
-    c -= kS0[B3(a)];                  \
+#define MARS_BWD_MIX(i, a, b, c, d)    \
+    if ((i) == 2 || (i) == 6) a -= d;  \
+    if ((i) == 3 || (i) == 7) a -= b;  \
+    b ^= kS1[B0(a)];                   \
+    c -= kS0[B3(a)];                   \
     d = (d - kS1[B2(a)]) ^ kS0[B1(a)]; \
     a = Rotl32(a, 24);
 

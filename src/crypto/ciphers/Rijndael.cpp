@@ -35,8 +35,8 @@ constexpr RoundTables MakeRoundTables() {
     RoundTables rt{};
     for (int x = 0; x < 256; ++x) {
         const std::uint8_t s = t::SBOX[x], i = t::INV_SBOX[x];
-        const std::uint32_t e = std::uint32_t(Mul(s, 2)) | std::uint32_t(s) << 8 | std::uint32_t(s) << 16 |
-                                std::uint32_t(Mul(s, 3)) << 24;
+        const std::uint32_t e =
+            std::uint32_t(Mul(s, 2)) | std::uint32_t(s) << 8 | std::uint32_t(s) << 16 | std::uint32_t(Mul(s, 3)) << 24;
         const std::uint32_t d = std::uint32_t(Mul(i, 14)) | std::uint32_t(Mul(i, 9)) << 8 |
                                 std::uint32_t(Mul(i, 13)) << 16 | std::uint32_t(Mul(i, 11)) << 24;
         for (unsigned r = 0; r < 4; ++r) {
@@ -65,8 +65,8 @@ inline std::uint32_t B2(std::uint32_t w) { return (w >> 16) & 255; }
 inline std::uint32_t B3(std::uint32_t w) { return w >> 24; }
 
 std::uint32_t SubWord(std::uint32_t w) {
-    return std::uint32_t(t::SBOX[B0(w)]) | std::uint32_t(t::SBOX[B1(w)]) << 8 |
-           std::uint32_t(t::SBOX[B2(w)]) << 16 | std::uint32_t(t::SBOX[B3(w)]) << 24;
+    return std::uint32_t(t::SBOX[B0(w)]) | std::uint32_t(t::SBOX[B1(w)]) << 8 | std::uint32_t(t::SBOX[B2(w)]) << 16 |
+           std::uint32_t(t::SBOX[B3(w)]) << 24;
 }
 
 // InvMixColumns of one column: the Td tables undo the S-box, so feed them S-box outputs.
@@ -101,8 +101,10 @@ void TVC_rijndael::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) 
     // With row 0 in the low byte, RotWord is a right rotation and Rcon goes into the low byte.
     for (int i = nk; i < words; ++i) {
         std::uint32_t x = w[i - 1];
-        if (i % nk == 0) x = SubWord(Rotr32(x, 8)) ^ t::RCON[i / nk - 1];
-        else if (nk == 8 && i % nk == 4) x = SubWord(x);
+        if (i % nk == 0)
+            x = SubWord(Rotr32(x, 8)) ^ t::RCON[i / nk - 1];
+        else if (nk == 8 && i % nk == 4)
+            x = SubWord(x);
         w[i] = w[i - nk] ^ x;
     }
 
@@ -153,7 +155,7 @@ void TVC_rijndael::EncryptTables(const std::uint8_t* in, std::uint8_t* out) cons
     std::uint32_t s2 = LoadLE32(in + 8) ^ rk[2], s3 = LoadLE32(in + 12) ^ rk[3];
     std::uint32_t t0, t1, t2, t3;
     // Output column j takes row r from input column j + r (ShiftRows).
-#define VANTREL_ENC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)            \
+#define VANTREL_ENC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)             \
     b0 = Te0[B0(a0)] ^ Te1[B1(a1)] ^ Te2[B2(a2)] ^ Te3[B3(a3)] ^ (k)[0]; \
     b1 = Te0[B0(a1)] ^ Te1[B1(a2)] ^ Te2[B2(a3)] ^ Te3[B3(a0)] ^ (k)[1]; \
     b2 = Te0[B0(a2)] ^ Te1[B1(a3)] ^ Te2[B2(a0)] ^ Te3[B3(a1)] ^ (k)[2]; \
@@ -183,7 +185,7 @@ void TVC_rijndael::DecryptTables(const std::uint8_t* in, std::uint8_t* out) cons
     std::uint32_t s2 = LoadLE32(in + 8) ^ rk[2], s3 = LoadLE32(in + 12) ^ rk[3];
     std::uint32_t t0, t1, t2, t3;
     // Output column j takes row r from input column j - r (InvShiftRows).
-#define VANTREL_DEC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)            \
+#define VANTREL_DEC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)             \
     b0 = Td0[B0(a0)] ^ Td1[B1(a3)] ^ Td2[B2(a2)] ^ Td3[B3(a1)] ^ (k)[0]; \
     b1 = Td0[B0(a1)] ^ Td1[B1(a0)] ^ Td2[B2(a3)] ^ Td3[B3(a2)] ^ (k)[1]; \
     b2 = Td0[B0(a2)] ^ Td1[B1(a1)] ^ Td2[B2(a0)] ^ Td3[B3(a3)] ^ (k)[2]; \

@@ -14,12 +14,11 @@
 namespace vantrel {
 
 inline constexpr TKnownAnswer kRijndaelKnownAnswers[] = {
-    {"00010203050607080A0B0C0D0F101112", "506812A45F08C889B97F5980038B8359",
-     "D8F532538289EF7D06B506A4FD5BE9C9"},
+    {"00010203050607080A0B0C0D0F101112", "506812A45F08C889B97F5980038B8359", "D8F532538289EF7D06B506A4FD5BE9C9"},
     {"A0A1A2A3A5A6A7A8AAABACADAFB0B1B2B4B5B6B7B9BABBBC", "4F1C769D1E5B0552C7ECA84DEA26A549",
      "F3847210D5391E2360608E5ACB560581"},
-    {"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F",
-     "00112233445566778899AABBCCDDEEFF", "8EA2B7CA516745BFEAFC49904B496089"},
+    {"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", "00112233445566778899AABBCCDDEEFF",
+     "8EA2B7CA516745BFEAFC49904B496089"},
 };
 inline constexpr TCipherTraits kRijndaelTraits{9, "Rijndael", 256, 16, 0x00, kRijndaelKnownAnswers};
 
@@ -71,8 +70,10 @@ private:
 #if VANTREL_RIJNDAEL_AESNI
     VANTREL_AESNI_TARGET void EncryptAesni(const std::uint8_t* in, std::uint8_t* out) const;
     VANTREL_AESNI_TARGET void DecryptAesni(const std::uint8_t* in, std::uint8_t* out) const;
-    VANTREL_AESNI_TARGET void CbcEncryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
-    VANTREL_AESNI_TARGET void CbcDecryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    VANTREL_AESNI_TARGET void CbcEncryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                                              std::size_t blocks) const;
+    VANTREL_AESNI_TARGET void CbcDecryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                                              std::size_t blocks) const;
 #endif
 
     // Round r uses words 4r to 4r+3; DecKey holds the equivalent inverse cipher's keys in the

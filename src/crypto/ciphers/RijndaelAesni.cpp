@@ -10,9 +10,7 @@ namespace vantrel {
 
 namespace {
 
-VANTREL_AESNI_TARGET inline __m128i Load(const void* p) {
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
+VANTREL_AESNI_TARGET inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
 VANTREL_AESNI_TARGET inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
@@ -77,8 +75,8 @@ VANTREL_AESNI_TARGET void CbcDecryptRounds(const std::uint32_t* keys, std::uint8
 
 }  // namespace
 
-VANTREL_AESNI_TARGET void TVC_rijndael::CbcEncryptAesni(std::uint8_t* chain, const std::uint8_t* in,
-                                                        std::uint8_t* out, std::size_t blocks) const {
+VANTREL_AESNI_TARGET void TVC_rijndael::CbcEncryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                                                        std::size_t blocks) const {
     if (blocks == 0) return;
     switch (rounds_) {
         case 10: return CbcEncryptRounds<10>(EncKey.v, chain, in, out, blocks);
@@ -87,8 +85,8 @@ VANTREL_AESNI_TARGET void TVC_rijndael::CbcEncryptAesni(std::uint8_t* chain, con
     }
 }
 
-VANTREL_AESNI_TARGET void TVC_rijndael::CbcDecryptAesni(std::uint8_t* chain, const std::uint8_t* in,
-                                                        std::uint8_t* out, std::size_t blocks) const {
+VANTREL_AESNI_TARGET void TVC_rijndael::CbcDecryptAesni(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
+                                                        std::size_t blocks) const {
     switch (rounds_) {
         case 10: return CbcDecryptRounds<10>(DecKey.v, chain, in, out, blocks);
         case 12: return CbcDecryptRounds<12>(DecKey.v, chain, in, out, blocks);

@@ -435,39 +435,39 @@ void TVC_serpent::SBox(int box, bool inverse, std::uint32_t w[4]) {
     (inverse ? kInverse : kForward)[box & 7](w[0], w[1], w[2], w[3]);
 }
 
-#define SERPENT_KEY(r)     \
-    a ^= k[4 * (r)];       \
-    b ^= k[4 * (r) + 1];   \
-    c ^= k[4 * (r) + 2];   \
+#define SERPENT_KEY(r)   \
+    a ^= k[4 * (r)];     \
+    b ^= k[4 * (r) + 1]; \
+    c ^= k[4 * (r) + 2]; \
     d ^= k[4 * (r) + 3];
 
 // The linear transformation followed by round n's key. The keys of the two words rotated last
 // join before their rotation (rotated back by as much), beside the words that are ready
 // early, so that the rotation delivers the keyed word: a step less on every round's path.
-#define SERPENT_LT_KEY(n)                                 \
-    a = Rotl32(a, 13);                                    \
-    c = Rotl32(c, 3);                                     \
-    b ^= a ^ c;                                           \
-    d ^= c ^ (a << 3);                                    \
-    b = Rotl32(b, 1);                                     \
-    d = Rotl32(d, 7);                                     \
-    a = bytes::Grouped(a ^ Rotr32(k[4 * (n)], 5)) ^ b ^ d;         \
+#define SERPENT_LT_KEY(n)                                              \
+    a = Rotl32(a, 13);                                                 \
+    c = Rotl32(c, 3);                                                  \
+    b ^= a ^ c;                                                        \
+    d ^= c ^ (a << 3);                                                 \
+    b = Rotl32(b, 1);                                                  \
+    d = Rotl32(d, 7);                                                  \
+    a = bytes::Grouped(a ^ Rotr32(k[4 * (n)], 5)) ^ b ^ d;             \
     c = bytes::Grouped(c ^ Rotr32(k[4 * (n) + 2], 22)) ^ d ^ (b << 7); \
-    a = Rotl32(a, 5);                                     \
-    c = Rotl32(c, 22);                                    \
-    b ^= k[4 * (n) + 1];                                  \
+    a = Rotl32(a, 5);                                                  \
+    c = Rotl32(c, 22);                                                 \
+    b ^= k[4 * (n) + 1];                                               \
     d ^= k[4 * (n) + 3];
 
-#define SERPENT_ILT         \
-    c = Rotr32(c, 22);      \
-    a = Rotr32(a, 5);       \
-    c ^= d ^ (b << 7);      \
-    a ^= b ^ d;             \
-    d = Rotr32(d, 7);       \
-    b = Rotr32(b, 1);       \
-    d ^= c ^ (a << 3);      \
-    b ^= a ^ c;             \
-    c = Rotr32(c, 3);       \
+#define SERPENT_ILT    \
+    c = Rotr32(c, 22); \
+    a = Rotr32(a, 5);  \
+    c ^= d ^ (b << 7); \
+    a ^= b ^ d;        \
+    d = Rotr32(d, 7);  \
+    b = Rotr32(b, 1);  \
+    d ^= c ^ (a << 3); \
+    b ^= a ^ c;        \
+    c = Rotr32(c, 3);  \
     a = Rotr32(a, 13);
 
 #define SERPENT_IROUND(r, s) \
@@ -482,7 +482,7 @@ void TVC_serpent::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
 }
 
 [[gnu::flatten]] void TVC_serpent::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                std::size_t blocks) const {
+                                                    std::size_t blocks) const {
     cbcwords::Encrypt128<false>(chain, in, out, blocks, [this](std::uint32_t* w) { EncryptWords(w); });
 }
 

@@ -44,11 +44,8 @@ constexpr auto kMdsCol = MakeMdsColumns();
 // Which permutation each byte position passes through at each stage of h: the stage keyed by
 // L[3] (256-bit keys only), by L[2] (192 and 256), by L[1], by L[0], and the last one.
 constexpr const std::uint8_t* kQ[5][4] = {
-    {t::Q1, t::Q0, t::Q0, t::Q1},
-    {t::Q1, t::Q1, t::Q0, t::Q0},
-    {t::Q0, t::Q1, t::Q0, t::Q1},
-    {t::Q0, t::Q0, t::Q1, t::Q1},
-    {t::Q1, t::Q0, t::Q1, t::Q0},
+    {t::Q1, t::Q0, t::Q0, t::Q1}, {t::Q1, t::Q1, t::Q0, t::Q0}, {t::Q0, t::Q1, t::Q0, t::Q1},
+    {t::Q0, t::Q0, t::Q1, t::Q1}, {t::Q1, t::Q0, t::Q1, t::Q0},
 };
 
 inline std::uint8_t Byte(std::uint32_t w, unsigned j) { return std::uint8_t(w >> (8 * j)); }
@@ -108,18 +105,18 @@ void TVC_twofish::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
 
 // Two rounds per step: the first feeds (a, b) into (c, d), the second (c, d) into (a, b), so
 // the halves never swap places.
-#define TWOFISH_ENC(r, a, b, c, d)                           \
-    {                                                        \
-        const std::uint32_t t0 = G0(a), t1 = G1(b);          \
-        c = Rotr32(c ^ (t0 + t1 + K[2 * (r) + 8]), 1);       \
-        d = Rotl32(d, 1) ^ (t0 + 2 * t1 + K[2 * (r) + 9]);   \
+#define TWOFISH_ENC(r, a, b, c, d)                         \
+    {                                                      \
+        const std::uint32_t t0 = G0(a), t1 = G1(b);        \
+        c = Rotr32(c ^ (t0 + t1 + K[2 * (r) + 8]), 1);     \
+        d = Rotl32(d, 1) ^ (t0 + 2 * t1 + K[2 * (r) + 9]); \
     }
 
-#define TWOFISH_DEC(r, a, b, c, d)                           \
-    {                                                        \
-        const std::uint32_t t0 = G0(a), t1 = G1(b);          \
-        c = Rotl32(c, 1) ^ (t0 + t1 + K[2 * (r) + 8]);       \
-        d = Rotr32(d ^ (t0 + 2 * t1 + K[2 * (r) + 9]), 1);   \
+#define TWOFISH_DEC(r, a, b, c, d)                         \
+    {                                                      \
+        const std::uint32_t t0 = G0(a), t1 = G1(b);        \
+        c = Rotl32(c, 1) ^ (t0 + t1 + K[2 * (r) + 8]);     \
+        d = Rotr32(d ^ (t0 + 2 * t1 + K[2 * (r) + 9]), 1); \
     }
 
 void TVC_twofish::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {

@@ -52,7 +52,8 @@ TEST(CastReference, Cast128WithTheProgramKeyMatches) {
 
 // The reference pads short keys itself and picks 12 rounds up to 10 bytes, as ours must.
 TEST(CastReference, Cast128WithEveryShorterKeyLengthMatches) {
-    for (std::size_t n = 5; n < 16; ++n) CompareWithReference<TVC_cast128, CryptoPP::CAST128>(n, n, 200, std::uint32_t(n));
+    for (std::size_t n = 5; n < 16; ++n)
+        CompareWithReference<TVC_cast128, CryptoPP::CAST128>(n, n, 200, std::uint32_t(n));
 }
 
 TEST(CastReference, Cast256WithTheProgramKeyMatchesTheZeroPadded256BitKey) {
@@ -60,7 +61,8 @@ TEST(CastReference, Cast256WithTheProgramKeyMatchesTheZeroPadded256BitKey) {
 }
 
 TEST(CastReference, Cast256WithTheStandardKeyLengthsMatches) {
-    for (std::size_t n : {16u, 24u, 32u}) CompareWithReference<TVC_cast256, CryptoPP::CAST256>(n, n, 1000, std::uint32_t(n));
+    for (std::size_t n : {16u, 24u, 32u})
+        CompareWithReference<TVC_cast256, CryptoPP::CAST256>(n, n, 1000, std::uint32_t(n));
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // reference accepts.
 #ifdef VANTREL_HAVE_CRYPTOPP
 
-#include <gtest/gtest.h>
 #include <cryptopp/idea.h>
 #include <cryptopp/rc2.h>
 #include <cryptopp/rc5.h>
 #include <cryptopp/rc6.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -58,7 +58,8 @@ std::vector<std::pair<std::size_t, int>> Lengths(std::initializer_list<std::size
 
 std::vector<ReferenceCase> Cases() {
     return {
-        {"IDEA", Ours<TVC_idea>(),
+        {"IDEA",
+         Ours<TVC_idea>(),
          [](const Bytes& k) { return RefPtr(new CryptoPP::IDEA::Encryption(k.data(), k.size())); },
          [](const Bytes& k) { return RefPtr(new CryptoPP::IDEA::Decryption(k.data(), k.size())); },
          {{16, 3000}}},
@@ -70,8 +71,7 @@ std::vector<ReferenceCase> Cases() {
          [](const Bytes& k) { return RefPtr(new CryptoPP::RC5::Encryption(k.data(), k.size(), 12)); },
          [](const Bytes& k) { return RefPtr(new CryptoPP::RC5::Decryption(k.data(), k.size(), 12)); },
          Lengths({20, 16}, 1000, 255)},
-        {"RC6", Ours<TVC_rc6>(),
-         Rc6Keyed<CryptoPP::RC6::Encryption>, Rc6Keyed<CryptoPP::RC6::Decryption>,
+        {"RC6", Ours<TVC_rc6>(), Rc6Keyed<CryptoPP::RC6::Encryption>, Rc6Keyed<CryptoPP::RC6::Decryption>,
          Lengths({20, 16, 24, 32}, 1000, 255)},
     };
 }
@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, IdeaRcReference, ::testing::ValuesIn(Cases()),
 // Subkeys of 0 stand for 65536 in IDEA's multiplication, and their inverses must too: keys
 // whose subkeys are mostly 0 or 0xFFFF, on blocks whose words are 0, 1 or 0xFFFF.
 TEST(IdeaReference, MatchesOnTheEdgesOfTheMultiplication) {
-    const std::vector<Bytes> keys = {Bytes(16, 0x00), Bytes(16, 0xFF),
+    const std::vector<Bytes> keys = {Bytes(16, 0x00),
+                                     Bytes(16, 0xFF),
                                      {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0}};
     const std::uint16_t words[] = {0x0000, 0x0001, 0xFFFF, 0x8000};

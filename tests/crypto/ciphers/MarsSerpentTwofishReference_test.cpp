@@ -3,10 +3,10 @@
 // cannot be compared block for block.
 #ifdef VANTREL_HAVE_CRYPTOPP
 
-#include <gtest/gtest.h>
 #include <cryptopp/mars.h>
 #include <cryptopp/serpent.h>
 #include <cryptopp/twofish.h>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>

@@ -39,7 +39,7 @@ TYPED_TEST(RcKeyWords, CountWholeLittleEndianWords) {
         bool same;
     };
     const Row rows[] = {
-        {1, 4, true}, {17, 20, true}, {19, 20, true}, {253, 256, true},
+        {1, 4, true},    {17, 20, true},  {19, 20, true},    {253, 256, true},
         {16, 20, false}, {20, 24, false}, {252, 256, false},
     };
     std::mt19937 rng(1995);

@@ -1,8 +1,8 @@
 // TVC_rijndael against libcrypto++'s AES on random keys and blocks, on each block path.
 #ifdef VANTREL_HAVE_CRYPTOPP
 
-#include <gtest/gtest.h>
 #include <cryptopp/aes.h>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
