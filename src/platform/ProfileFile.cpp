@@ -64,6 +64,34 @@ bool NeedsQuotes(std::string_view value) {
     return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
+// The lines are built by appending: GCC 12 at -O3 takes a literal joined in front of a
+// temporary string for an overlapping copy (-Wrestrict).
+std::string SectionLine(std::string_view section) {
+    std::string line = "[";
+    line += Trim(section);
+    line += ']';
+    return line;
+}
+
+std::string QuotedIfNeeded(std::string_view value) {
+    std::string text;
+    if (NeedsQuotes(value)) {
+        text += '"';
+        text += value;
+        text += '"';
+    } else {
+        text = value;
+    }
+    return text;
+}
+
+std::string KeyLine(std::string_view key, std::string_view text) {
+    std::string line(key);
+    line += '=';
+    line += text;
+    return line;
+}
+
 std::string DecodeUtf16(const std::string& raw, bool bigEndian) {
     std::u16string units;
     units.reserve(raw.size() / 2);
@@ -210,9 +238,8 @@ void TIniFile::AppendSection(std::string_view section, const std::vector<std::pa
             throw EProfileError("Unable to write to " + path_);
     }
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(Trim(section)) + "]");
-    for (const auto& [key, value] : keys)
-        lines_.push_back(std::string(Trim(key)) + "=" + (NeedsQuotes(value) ? "\"" + value + "\"" : value));
+    lines_.push_back(SectionLine(section));
+    for (const auto& [key, value] : keys) lines_.push_back(KeyLine(Trim(key), QuotedIfNeeded(value)));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -249,20 +276,13 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (forges(section, "]\r\n") || forges(k, "=\r\n") || k.empty() || forges(value, "\r\n"))
         throw EProfileError("Unable to write to " + path_);
 
-    std::string text;
-    if (NeedsQuotes(value)) {
-        text += '"';
-        text += value;
-        text += '"';
-    } else {
-        text = value;
-    }
-    std::string line = std::string(k) + "=" + text;
+    const std::string text = QuotedIfNeeded(value);
+    std::string line = KeyLine(k, text);
 
     const auto sections = FindSections(lines_, section, Line::Parse);
     if (sections.empty()) {
         if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + std::string(Trim(section)) + "]");
+        lines_.push_back(SectionLine(section));
         lines_.push_back(std::move(line));
         return;
     }
@@ -272,7 +292,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         const auto parsed = Line::Parse(lines_[i]);
         if (parsed.kind == Line::Key && SameName(parsed.name, k)) {
             // The key keeps the spelling it has in the file.
-            lines_[i] = std::string(parsed.name) + "=" + text;
+            lines_[i] = KeyLine(parsed.name, text);
             return;
         }
         if (!Trim(lines_[i]).empty()) insertAt = i + 1;

@@ -145,10 +145,18 @@ std::string FreeName(const std::string& folder, const std::string& stem, const s
     for (int n = 1;; ++n) {
         std::string name = stem;
         if (n > 1) {
-            if (spelledOut)
-                name += n == 2 ? " (Vantrel)" : " (Vantrel " + std::to_string(n - 1) + ")";
-            else
-                name += "-" + std::to_string(n);
+            // Appended piece by piece: GCC 12 at -O3 takes a literal joined in front of a
+            // temporary string for an overlapping copy (-Wrestrict).
+            if (spelledOut && n == 2) {
+                name += " (Vantrel)";
+            } else if (spelledOut) {
+                name += " (Vantrel ";
+                name += std::to_string(n - 1);
+                name += ')';
+            } else {
+                name += '-';
+                name += std::to_string(n);
+            }
         }
         name += extension;
         if (!FileExists(folder + name)) return name;
