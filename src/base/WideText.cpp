@@ -18,6 +18,8 @@ std::size_t DecodeSurrogateForm(std::string_view text, std::size_t i, char32_t& 
     return 3;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -36,7 +38,22 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += char16_t(0xD800 | cp >> 10);
+        out += char16_t(0xDC00 | (cp & 0x3FF));
+    } else {
+        out += char16_t(cp);
+    }
+}
+
+char32_t NextUtf16(std::u16string_view text, std::size_t& i) {
+    char32_t cp = text[i++];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i++] - 0xDC00);
+    return cp;
+}
 
 bool Utf16FromUtf8(std::string_view text, std::u16string& out) {
     out.clear();
@@ -46,13 +63,7 @@ bool Utf16FromUtf8(std::string_view text, std::u16string& out) {
         std::size_t length = DecodeUtf8(text, i, cp);
         if (length == 0) length = DecodeSurrogateForm(text, i, cp);
         if (length == 0) return false;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += char16_t(0xD800 | cp >> 10);
-            out += char16_t(0xDC00 | (cp & 0x3FF));
-        } else {
-            out += char16_t(cp);
-        }
+        AppendUtf16(out, cp);
         i += length;
     }
     return true;
@@ -61,16 +72,7 @@ bool Utf16FromUtf8(std::string_view text, std::u16string& out) {
 std::string Utf8FromUtf16(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        const bool pairs =
-            cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pairs) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        AppendUtf8(out, cp);  // an unpaired surrogate stays a surrogate form
-    }
+    for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextUtf16(text, i));  // unpaired: WTF-8
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,14 @@ bool Utf16FromUtf8(std::string_view text, std::u16string& out);
 
 // The UTF-8 (WTF-8 for unpaired surrogates) of a UTF-16 text; never fails.
 std::string Utf8FromUtf16(std::u16string_view text);
+
+// The pieces both these and the code-page conversions are made of. A code point past U+FFFF
+// becomes a surrogate pair; a surrogate is written as it comes (WTF-8), so a caller that wants
+// strict UTF-8 replaces it first.
+void AppendUtf8(std::string& out, char32_t cp);
+void AppendUtf16(std::u16string& out, char32_t cp);
+// The code point at text[i], a surrogate pair joined; i moves past it. An unpaired surrogate
+// comes back as itself.
+char32_t NextUtf16(std::u16string_view text, std::size_t& i);
 
 }  // namespace vantrel

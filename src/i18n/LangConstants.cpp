@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/WideText.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 
@@ -104,12 +105,8 @@ int CompareConstantNames(std::string_view a, std::string_view b) {
 bool IsConstantName(std::string_view name) {
     const std::u16string units = Utf8ToUtf16(name);
     bool first = true;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (std::size_t i = 0; i < units.size();) {
+        const char32_t c = NextUtf16(units, i);
         if (c != '_' && !IsLetterOfAnyScript(c, !first)) return false;
         first = false;
     }
