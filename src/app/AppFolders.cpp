@@ -45,7 +45,7 @@ std::string GetDataFolder() {
         std::lock_guard lock(folderLock);
         if (dataFolder) return *dataFolder;
     }
-    const std::string folder = DefaultDataFolder();
+    std::string folder = DefaultDataFolder();
     CreateFolderWithParents(folder);
     return folder;
 }

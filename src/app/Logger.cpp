@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -78,7 +79,7 @@ void FileWriter(const std::string& text) {
         }
     }
     // Raised outside the lock: the exception report of this very error writes a line too.
-    if (error) throw EFileError("Cannot write to the log file " + file + ": " + std::strerror(error), error);
+    if (error) throw EFileError("Cannot write to the log file " + file + ": " + SysErrorText(error), error);
 }
 
 // Cuts a UTF-8 text after `limit` characters.

@@ -15,6 +15,7 @@
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -96,14 +97,14 @@ bool SameItem(const THiddenItem& a, const THiddenItem& b) {
 }  // namespace
 
 std::string GetStoreFileName() {
-    const std::string file = GetDataFolder() + "base.dat";
+    std::string file = GetDataFolder() + "base.dat";
     // Whatever stands there already is left to the reader to judge: opening a pipe to write
     // would wait for a reader for ever.
     if (FileExists(file)) return file;
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) {
         const int code = errno;
-        throw EFileError("Cannot create file " + file + ": " + std::strerror(code), code);
+        throw EFileError("Cannot create file " + file + ": " + SysErrorText(code), code);
     }
     if (fd >= 0) ::close(fd);
     return file;
@@ -165,7 +166,7 @@ void THiddenConfig::Load() {
                                   "-" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
         if (const int code = RenamePath(file, aside))
             throw EProfileError("The record of hidden items " + file +
-                                " cannot be read, and it could not be kept aside: " + std::strerror(code));
+                                " cannot be read, and it could not be kept aside: " + SysErrorText(code));
         damagedCopy_ = aside;
         PasswordHash_.clear();
         passwordChanged_ = false;

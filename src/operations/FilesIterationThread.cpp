@@ -217,7 +217,7 @@ TFolderWalk::TVisitor TFilesIterationThread::WalkVisitor() {
     TFolderWalk::TVisitor visitor;
     visitor.cancel = [this] { return IsCancelled(); };
     visitor.file = [this](std::string path, int folder) { Append(std::move(path), folder); };
-    visitor.skip = [this](std::string path, std::string reason) { SkipEntry(path, std::move(reason)); };
+    visitor.skip = [this](const std::string& path, std::string reason) { SkipEntry(path, std::move(reason)); };
     return visitor;
 }
 
@@ -225,7 +225,7 @@ TFolderWalk::TVisitor TFilesIterationThread::WalkVisitor() {
 // followed, so the walk never loops and never leaves the chosen folder; a link met there, and
 // a folder that cannot be listed, is a skipped item with its reason, never left out in
 // silence.
-void TFilesIterationThread::CollectFolderFiles(std::string dir) {
+void TFilesIterationThread::CollectFolderFiles(const std::string& dir) {
     if (IsCancelled()) return;
     walk_.Walk(dir, WalkVisitor());
 }

@@ -99,7 +99,7 @@ public:
 private:
     void CollectNode(const TTreeNodeSnapshot& node, int folder);
     TFolderWalk::TVisitor WalkVisitor();
-    void CollectFolderFiles(std::string dir);
+    void CollectFolderFiles(const std::string& dir);
     void Append(std::string path, int folder = -1);
     void ProcessEntry(const std::string& path);
     void SkipEntry(const std::string& path, std::string reason);

@@ -132,7 +132,7 @@ std::string TShred::GetDoneVerb() const { return LangConstant("shredded"); }
 // only a path ending in the separator is recorded as a folder). A path the store cannot
 // hold whole could never be shown again, so it is not hidden.
 void THide::ProcessFile(const std::string& path) {
-    if (path.size() < 1) return;
+    if (path.empty()) return;
     const bool drive = IsDriveRoot(path);
     const std::string recorded = drive ? DriveRootPath(path) : path;
     if (!THiddenConfig::CanStore(recorded)) {

@@ -13,6 +13,7 @@
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -223,7 +224,7 @@ int SetFileAttributesOf(const std::string& path, std::uint32_t attributes) {
 std::string AttributeErrorText(int error) {
     if (error == kErrorHiddenListUnusable)
         return "the list of hidden names (.hidden) in its folder is not a regular file of at most 1 MiB";
-    return std::strerror(error);
+    return SysErrorText(error);
 }
 
 std::vector<std::string> ReadHiddenList(const std::string& folder) {

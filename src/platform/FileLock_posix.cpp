@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/Files.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -42,7 +43,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout,
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         throw EFileError("Cannot lock file " + path + ": " +
-                             (code == EWOULDBLOCK ? std::string("another process holds it") : std::strerror(code)),
+                             (code == EWOULDBLOCK ? std::string("another process holds it") : SysErrorText(code)),
                          code);
     }
 }
@@ -81,10 +82,14 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// The hand-over variable is set and removed on the start-up path alone, before any worker
+// thread exists.
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
-    ::setenv(name.c_str(), value.c_str(), 1);
+    ::setenv(name.c_str(), value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): single-threaded start-up only
 }
 
-void UnsetEnvironmentValue(const std::string& name) { ::unsetenv(name.c_str()); }
+void UnsetEnvironmentValue(const std::string& name) {
+    ::unsetenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): single-threaded start-up only
+}
 
 }  // namespace vantrel

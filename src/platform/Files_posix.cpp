@@ -14,6 +14,7 @@
 #include <random>
 
 #include "base/PrintableText.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -52,7 +53,7 @@ int StatPath(const std::string& path, struct stat& st, bool followLink) {
 
 // The path as a message may show it: a name's control characters never reach a terminal.
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int code) {
-    throw EFileError(what + " " + PrintableName(path) + ": " + std::strerror(code), code);
+    throw EFileError(what + " " + PrintableName(path) + ": " + SysErrorText(code), code);
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {
@@ -419,7 +420,7 @@ TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& se
     const auto now = IdentityOf(path);
     if (!now || seen.isLink || !(*now == seen)) return TDeleteResult::Changed;
     if (DeleteFile(path)) return TDeleteResult::Deleted;
-    error = std::strerror(errno);
+    error = SysErrorText(errno);
     return TDeleteResult::Failed;
 }
 
@@ -482,7 +483,7 @@ bool DeleteFile(const std::string& path) {
 namespace {
 
 std::string Unlistable(const std::string& folder, int code) {
-    return "The folder " + PrintableName(folder) + " could not be listed (" + std::strerror(code) +
+    return "The folder " + PrintableName(folder) + " could not be listed (" + SysErrorText(code) +
            "); nothing in it was processed.";
 }
 
@@ -671,7 +672,7 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT
                        ? "The folder of " + PrintableName(path) + " changed since it was listed; it was left alone."
-                       : "The folder of " + PrintableName(path) + " could not be opened again (" + std::strerror(code) +
+                       : "The folder of " + PrintableName(path) + " could not be opened again (" + SysErrorText(code) +
                              "); it was left alone.";
         return;
     }

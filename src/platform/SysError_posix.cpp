@@ -5,11 +5,15 @@
 
 namespace vantrel {
 
-std::string FormatSysError(int code) {
+std::string SysErrorText(int code) {
     char buffer[256];
     // The GNU strerror_r may hand back a static text instead of filling the buffer.
     const char* text = ::strerror_r(code, buffer, sizeof buffer);
-    std::string message = text ? text : "";
+    return text ? text : "";
+}
+
+std::string FormatSysError(int code) {
+    std::string message = SysErrorText(code);
     // As the Windows texts are trimmed: no trailing control characters, blanks or full stops.
     while (!message.empty()) {
         const auto c = static_cast<unsigned char>(message.back());

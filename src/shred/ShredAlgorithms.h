@@ -41,12 +41,14 @@ public:
     virtual TPassList CreatePasses() const = 0;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Name is a class name, which takes no parentheses.
 #define VANTREL_SHRED_SCHEME(Name)                               \
     class Name : public TShredAlgorithm {                        \
     public:                                                      \
         const char* ClassName() const override { return #Name; } \
         TPassList CreatePasses() const override;                 \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VANTREL_SHRED_SCHEME(TZeroPass)
 VANTREL_SHRED_SCHEME(TRandPass)

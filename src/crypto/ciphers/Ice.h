@@ -63,6 +63,7 @@ using TVC_ice = TVC_customice<kIceTraits, 1>;
 using TVC_ice2 = TVC_customice<kIce2Traits, 2>;
 
 // Instantiated once, in Ice.cpp, where the block functions can be inlined into the modes.
+// NOLINTBEGIN(bugprone-macro-parentheses): `how` is a declaration's keywords, never an expression.
 #define VANTREL_ICE_INSTANCES(how)                         \
     how class TVC_cipherImpl<TVC_thinice, kThinIceTraits>; \
     how class TVC_customice<kThinIceTraits, 0>;            \
@@ -70,6 +71,7 @@ using TVC_ice2 = TVC_customice<kIce2Traits, 2>;
     how class TVC_customice<kIceTraits, 1>;                \
     how class TVC_cipherImpl<TVC_ice2, kIce2Traits>;       \
     how class TVC_customice<kIce2Traits, 2>;
+// NOLINTEND(bugprone-macro-parentheses)
 VANTREL_ICE_INSTANCES(extern template)
 
 }  // namespace vantrel

@@ -120,7 +120,9 @@ void TVC_idea::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
         lo = (lo << 25) | (hi >> 39);
         hi = h;
     }
-    hi = lo = 0;
+    // A plain assignment here would be a dead store the compiler drops.
+    SecureZero(&hi, sizeof hi);
+    SecureZero(&lo, sizeof lo);
 
     // Decryption walks the rounds backwards with the inverses of the same subkeys; the
     // additive pair changes places except next to the output transformation.

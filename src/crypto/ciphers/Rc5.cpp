@@ -50,7 +50,9 @@ void RcExpandKey(std::uint32_t* S, std::uint32_t words, const std::uint8_t* key,
         if (++j == c) j = 0;
     }
     SecureZero(l, sizeof l);
-    a = b = 0;
+    // A plain assignment here would be a dead store the compiler drops.
+    SecureZero(&a, sizeof a);
+    SecureZero(&b, sizeof b);
 }
 
 void TVC_rc5::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
