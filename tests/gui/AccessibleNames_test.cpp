@@ -144,7 +144,7 @@ private slots:
                 QVERIFY(bench.Choose(position));
                 QCOMPARE(exit->text(), cancel);
                 check(window, u"wizard %1 step 1"_s.arg(position));
-                bench.Tick(drive + "/a.enc");
+                QVERIFY(bench.Tick(drive + "/a.enc"));
                 next->click();
                 check(window, u"wizard %1 step 2"_s.arg(position));
                 window.findChild<QPushButton*>(u"BackButton"_s)->click();

@@ -34,10 +34,9 @@ QStringList Texts(const QTreeWidgetItem* node) {
     return texts;
 }
 
-QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& text) {
-    for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == text) return node->child(i);
-    qFatal("no node %s", qPrintable(text));
+QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& text,
+                       const std::source_location& at = std::source_location::current()) {
+    return test::NodeOrFail(node, text, at);
 }
 
 }  // namespace
@@ -245,10 +244,13 @@ private slots:
         QCOMPARE(roots.size(), std::size_t(2));
         QCOMPARE(roots[0].state, 2);
         QCOMPARE(roots[0].path, tree.drive.path);
-        auto child = [](const TTreeNodeSnapshot& node, const char* text) -> const TTreeNodeSnapshot& {
+        auto child = [](const TTreeNodeSnapshot& node, const char* text,
+                        const std::source_location& at = std::source_location::current()) -> const TTreeNodeSnapshot& {
             for (const auto& c : node.children)
                 if (c.text == text) return c;
-            qFatal("no %s", text);
+            test::FailAt(QStringLiteral("no %1 in the snapshot").arg(QLatin1String(text)), at);
+            static const TTreeNodeSnapshot none{};
+            return none;
         };
         const TTreeNodeSnapshot& snapDocs = child(roots[0], "docs");
         QCOMPARE(snapDocs.path, tree.drive.path + "/docs");

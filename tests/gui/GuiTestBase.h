@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -94,6 +95,31 @@ public:
 private:
     TestFolder home_;  // made before StartUp, removed after ShutDown
 };
+
+// A lookup that misses fails the case it is in, at the caller's line, and the case goes on with
+// a hidden stand-in child of `owner` in place of the control, so nothing is dereferenced as null.
+// The later cases of the program still run; qFatal would have ended them all.
+inline void FailAt(const QString& what, const std::source_location& at) {
+    QTest::qFail(qPrintable(what), at.file_name(), int(at.line()));
+}
+
+template <class T>
+T* ChildOrFail(QWidget& owner, const QString& name, const std::source_location& at) {
+    if (T* child = owner.findChild<T*>(name)) return child;
+    FailAt(QStringLiteral("no control %1").arg(name), at);
+    auto* standIn = new T(&owner);
+    standIn->hide();
+    return standIn;
+}
+
+// The child node with this text; a miss fails the case as above, with a stand-in node.
+inline QTreeWidgetItem* NodeOrFail(QTreeWidgetItem* node, const QString& text,
+                                   const std::source_location& at = std::source_location::current()) {
+    for (int i = 0; i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text) return node->child(i);
+    FailAt(QStringLiteral("no node %1 in the tree").arg(text), at);
+    return new QTreeWidgetItem(node);
+}
 
 // Runs `answer` on the first modal dialog of type T that opens after this call, once it is
 // running its own loop. `done` tells whether it was reached.
@@ -203,19 +229,22 @@ public:
     TWizardController& wizards = windows.wizards;
 
     template <class T>
-    T* Get(const char* name) const {
-        T* control = window.findChild<T*>(QLatin1String(name));
-        if (!control) qFatal("no control %s", name);
-        return control;
+    T* Get(const char* name, const std::source_location& at = std::source_location::current()) const {
+        return ChildOrFail<T>(window, QLatin1String(name), at);
     }
-    QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
-    void Click(const char* button) const { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
+    QString Text(const char* label, const std::source_location& at = std::source_location::current()) const {
+        return Get<QLabel>(label, at)->text();
+    }
+    void Click(const char* button, const std::source_location& at = std::source_location::current()) const {
+        QTest::mouseClick(Get<QPushButton>(button, at), Qt::LeftButton);
+    }
 
     // Enter on the operation list's entry, as the keyboard chooses it; true once `started`
     // holds (by default: a wizard is current).
     bool Choose(
-        int position, const std::function<bool()>& started = [] { return CurrentPath() != nullptr; }) {
-        auto* list = Get<QListWidget>("OperationsListBox");
+        int position, const std::function<bool()>& started = [] { return CurrentPath() != nullptr; },
+        const std::source_location& at = std::source_location::current()) {
+        auto* list = Get<QListWidget>("OperationsListBox", at);
         list->setFocus();
         list->setCurrentRow(position);
         QTest::keyClick(list, Qt::Key_Return);
@@ -223,28 +252,38 @@ public:
     }
 
     // Expands the tree down to the file or folder (a path on the drive) and presses Space on it.
-    void Tick(const std::string& path) const {
+    // A path the tree does not show fails the case, ticks nothing and gives false: the caller
+    // returns (QVERIFY), as going on would meet the window's "select files first".
+    [[nodiscard]] bool Tick(const std::string& path,
+                            const std::source_location& at = std::source_location::current()) const {
         TFilesTreeView& tree = *window.FilesTree();
         QTreeWidgetItem* node = tree.topLevelItem(0);
-        if (!node || path.rfind(drive_, 0) != 0) qFatal("%s is not on the drive", path.c_str());
+        if (!node || path.rfind(drive_, 0) != 0) {
+            FailAt(QStringLiteral("%1 is not on the drive").arg(QString::fromStdString(path)), at);
+            return false;
+        }
         for (const QString& name :
              QString::fromStdString(path.substr(drive_.size())).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             node->setExpanded(true);
             QTreeWidgetItem* child = nullptr;
             for (int i = 0; i < node->childCount() && !child; ++i)
                 if (node->child(i)->text(0) == name) child = node->child(i);
-            if (!child) qFatal("no node %s in the tree", qPrintable(name));
+            if (!child) {
+                FailAt(QStringLiteral("no node %1 in the tree").arg(name), at);
+                return false;
+            }
             node = child;
         }
         tree.setFocus();
         tree.setCurrentItem(node);
         QTest::keyClick(&tree, Qt::Key_Space);
+        return true;
     }
 
     // The current step's hint, as the status line shows it once the pointer rests on nothing
     // with a hint of its own.
-    QString StepHint() const {
-        QTest::mouseMove(Get<QLabel>("StatusBar"));
+    QString StepHint(const std::source_location& at = std::source_location::current()) const {
+        QTest::mouseMove(Get<QLabel>("StatusBar", at));
         return window.StatusText();
     }
 

@@ -30,10 +30,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template <class T>
-T* Child(QWidget& window, const char* name) {
-    T* child = window.findChild<T*>(QLatin1String(name));
-    if (!child) qFatal("no control %s", name);
-    return child;
+T* Child(QWidget& window, const char* name, const std::source_location& at = std::source_location::current()) {
+    return test::ChildOrFail<T>(window, QLatin1String(name), at);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ private slots:
         auto* back = bench.Get<QPushButton>("BackButton");
         auto* exit = bench.Get<QPushButton>("ExitButton");
         bench.window.BuildDrivesTree();
-        bench.Tick(fileA);  // ticks of an earlier wizard do not survive
+        QVERIFY(bench.Tick(fileA));  // ticks of an earlier wizard do not survive
         QCOMPARE(bench.window.CheckedCount(), 1);
 
         QVERIFY(bench.Choose(position));
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(TMessageBox::TakeShownTexts(), QStringList{Constant("Please_select_files")});
         QCOMPARE(CurrentPath()->CurrentStep, 0);
 
-        bench.Tick(fileA);
+        QVERIFY(bench.Tick(fileA));
         const int ticked = bench.window.CheckedCount();
         QVERIFY(ticked > 0);
         bench.Click("NextButton");
@@ -130,7 +130,7 @@ private slots:
     void LastStepRunsOnEveryPress() {
         TWizardBench bench(drive);
         QVERIFY(bench.Choose(0));
-        bench.Tick(fileA);
+        QVERIFY(bench.Tick(fileA));
         bench.Click("NextButton");
         bench.Get<QLineEdit>("EncryptPasswordEdit")->clear();
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
@@ -147,7 +147,7 @@ private slots:
     void CancelButtonEndsTheWizard() {
         TWizardBench bench(drive);
         QVERIFY(bench.Choose(2));
-        bench.Tick(fileA);
+        QVERIFY(bench.Tick(fileA));
         bench.Click("NextButton");
         bench.Click("ExitButton");
         QVERIFY(!CurrentPath());
@@ -162,7 +162,7 @@ private slots:
         TWizardBench bench(drive);
         auto* deleteAfter = bench.Get<QCheckBox>("EncryptDeleteAfterCheckBox");
         QVERIFY(bench.Choose(0));
-        bench.Tick(fileA);
+        QVERIFY(bench.Tick(fileA));
         bench.Click("NextButton");
         QVERIFY(deleteAfter->isChecked());
         QTest::mouseClick(deleteAfter, Qt::LeftButton);
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, hint);
         TWizardBench bench(drive);
         bench.window.BuildDrivesTree();
-        bench.Tick(fileA);  // whether the wizard builds the tree afresh
+        QVERIFY(bench.Tick(fileA));  // whether the wizard builds the tree afresh
         int prompts = 0;
         test::WhenModal<TMainPassForm>([&](TMainPassForm* dialog) {
             ++prompts;

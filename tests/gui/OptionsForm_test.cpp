@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "GuiTestBase.h"
 #include "app/AppFolders.h"
 #include "app/OptionsUnit.h"
 #include "platform/Folders.h"
@@ -25,10 +26,8 @@ class OptionsFormTest : public QObject {
     bool entriesPresent = false;  // what the file managers' menus hold
 
     template <typename T>
-    T* Child(const char* name) {
-        auto* child = form->findChild<T*>(QString::fromLatin1(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
+    T* Child(const char* name, const std::source_location& at = std::source_location::current()) {
+        return vantrel::test::ChildOrFail<T>(*form, QString::fromLatin1(name), at);
     }
     std::string Stored(const char* key) {
         return vantrel::GetPrivateProfileString(vantrel::GetDataFolder() + "options.ini", "Options", key, "absent");

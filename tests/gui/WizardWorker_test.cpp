@@ -103,10 +103,11 @@ class WizardWorkerTest : public QObject {
 
     void WaitForRunEnd(TWizardBench& bench) { QTRY_VERIFY_WITH_TIMEOUT(!bench.wizards.IsRunActive(), RunTimeout); }
     // The wizard from the operation list, one file or folder ticked, Next.
-    void ChooseAndGo(TWizardBench& bench, int position, const std::string& path) {
-        QVERIFY(bench.Choose(position));
-        bench.Tick(path);
+    // False when the wizard did not start or the path was not ticked (the case has failed).
+    [[nodiscard]] bool ChooseAndGo(TWizardBench& bench, int position, const std::string& path) {
+        if (!bench.Choose(position) || !bench.Tick(path)) return false;
         bench.Click("NextButton");
+        return true;
     }
 
 private slots:
@@ -134,7 +135,7 @@ private slots:
         WriteWhole(dir + "a.txt", "alpha");
         WriteWhole(dir + "b.txt", "bravo");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 0, dir);
+        QVERIFY(ChooseAndGo(bench, 0, dir));
         QCOMPARE(bench.window.PageIndex(), 1);
         auto* algorithms = bench.Get<QComboBox>("EncryptAlgorithmComboBox");
         algorithms->setFocus();
@@ -175,7 +176,7 @@ private slots:
         TWizardBench bench(drive);
         QStringList prompts;
         AnswerFilePasswords({QStringLiteral("still wrong"), QStringLiteral("right")}, &prompts);
-        ChooseAndGo(bench, 1, dir + "memo.txt.enc");
+        QVERIFY(ChooseAndGo(bench, 1, dir + "memo.txt.enc"));
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("wrong"));
         bench.Get<QCheckBox>("DecryptDeleteAfterCryptCheckBox")->setChecked(false);
         bench.Click("NextButton");
@@ -202,9 +203,9 @@ private slots:
         TWizardBench bench(drive);
         AnswerFilePasswords({std::nullopt});
         QVERIFY(bench.Choose(1));
-        bench.Tick(dir + "one.txt.enc");
-        bench.Tick(dir + "two.txt.enc");
-        bench.Tick(dir + "plain.enc");  // no tag: a message while the worker waits
+        QVERIFY(bench.Tick(dir + "one.txt.enc"));
+        QVERIFY(bench.Tick(dir + "two.txt.enc"));
+        QVERIFY(bench.Tick(dir + "plain.enc"));  // no tag: a message while the worker waits
         bench.Click("NextButton");
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("right"));
         bench.Get<QCheckBox>("DecryptDeleteAfterCryptCheckBox")->setChecked(false);
@@ -226,7 +227,7 @@ private slots:
         // The next finish page lists nothing left out.
         bench.Click("FinishButton");
         WriteWhole(dir + "next.txt", "next");
-        ChooseAndGo(bench, 2, dir + "next.txt");
+        QVERIFY(ChooseAndGo(bench, 2, dir + "next.txt"));
         bench.Click("NextButton");
         WaitForRunEnd(bench);
         QCOMPARE(bench.window.PageIndex(), 7);
@@ -310,7 +311,7 @@ private slots:
         WriteWhole(dir + "old.txt", std::string(70000, 'x'));
         WriteWhole(dir + "keep.txt", "keep");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 2, dir + "old.txt");
+        QVERIFY(ChooseAndGo(bench, 2, dir + "old.txt"));
         QCOMPARE(bench.window.PageIndex(), 4);
         bench.Get<QComboBox>("ShredAlgorithmComboBox")->setCurrentIndex(1);
         bench.Click("NextButton");
@@ -327,7 +328,7 @@ private slots:
         std::filesystem::create_symlink(dir + "outside/secret", dir + "s/file-link");
         std::filesystem::create_directory_symlink(dir + "outside", dir + "s/folder-link");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 2, dir + "s");
+        QVERIFY(ChooseAndGo(bench, 2, dir + "s"));
         bench.Click("NextButton");
         WaitForRunEnd(bench);
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("1 file was shredded"));
@@ -355,7 +356,7 @@ private slots:
                                              : TOverwriteConcern{};
         });
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 2, file);
+        QVERIFY(ChooseAndGo(bench, 2, file));
         auto* label = bench.Get<QLabel>("ShredStorageWarningLabel");
         QVERIFY(label->isVisibleTo(&bench.window));
         QVERIFY2(label->text().contains(QStringLiteral("btrfs")), qPrintable(label->text()));
@@ -383,7 +384,7 @@ private slots:
         // Plain storage: no warning, no question.
         bench.Click("FinishButton");
         WriteWhole(file, "again");
-        ChooseAndGo(bench, 2, file);
+        QVERIFY(ChooseAndGo(bench, 2, file));
         QVERIFY(!label->isVisibleTo(&bench.window));
         bench.Click("NextButton");
         WaitForRunEnd(bench);
@@ -398,7 +399,7 @@ private slots:
         WriteWhole(latin1, std::string(70000, 'x'));
         WriteWhole(dir + "keep.txt", "keep");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 2, latin1);                // the bench finds the node by the text it shows
+        QVERIFY(ChooseAndGo(bench, 2, latin1));       // the bench finds the node by the text it shows
         TMessageBox::SetNextAnswer(QMessageBox::Ok);  // would answer the error of a run that failed
         bench.Click("NextButton");
         WaitForRunEnd(bench);
@@ -412,7 +413,7 @@ private slots:
         EncryptWithEngine(dir + "memo.txt", "pw");
         std::filesystem::remove(dir + "memo.txt");
         std::filesystem::rename(dir + "memo.txt.enc", latin1 + ".enc");
-        ChooseAndGo(bench, 1, latin1 + ".enc");
+        QVERIFY(ChooseAndGo(bench, 1, latin1 + ".enc"));
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("pw"));
         bench.Get<QCheckBox>("DecryptDeleteAfterCryptCheckBox")->setChecked(false);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
@@ -430,7 +431,7 @@ private slots:
         const std::string name = "ring\a\x1b[31mred\nline.enc";
         WriteWhole(dir + name, "no tag here");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 1, dir + name);
+        QVERIFY(ChooseAndGo(bench, 1, dir + name));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         bench.Click("NextButton");
         WaitForRunEnd(bench);
@@ -454,7 +455,7 @@ private slots:
         TWizardBench bench(drive);
         AnswerMainPassword();
         QVERIFY(bench.Choose(3));
-        for (const char* name : {"a", "b", "c"}) bench.Tick(dir + name);
+        for (const char* name : {"a", "b", "c"}) QVERIFY(bench.Tick(dir + name));
         QList<int> barValues;
         QStringList captions;
         TProgressForm& progress = bench.wizards.ProgressForm();
@@ -499,7 +500,7 @@ private slots:
         for (const auto& [position, expected] :
              {std::pair{AllAtOnce(), 18}, std::pair{0, 1}, std::pair{AllAtOnce(), 18}}) {
             DeleteFile(dir + "p.txt.enc");  // an existing .enc file is never replaced
-            ChooseAndGo(bench, 0, dir + "p.txt");
+            QVERIFY(ChooseAndGo(bench, 0, dir + "p.txt"));
             bench.Get<QCheckBox>("EncryptDeleteAfterCheckBox")->setChecked(false);
             bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(position);
             bench.Get<QLineEdit>("EncryptPasswordEdit")->setText(QStringLiteral("pw"));
@@ -509,7 +510,7 @@ private slots:
             QCOMPARE(bench.window.PageIndex(), 7);
             bench.Click("FinishButton");
         }
-        ChooseAndGo(bench, 1, dir + "p.txt.enc");
+        QVERIFY(ChooseAndGo(bench, 1, dir + "p.txt.enc"));
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("pw"));
         bench.Click("NextButton");
         QCOMPARE(ProgressPassCount(), 1);
@@ -522,7 +523,7 @@ private slots:
         const std::string content = LargeContent();
         WriteWhole(dir + "big.bin", content);
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 0, dir + "big.bin");
+        QVERIFY(ChooseAndGo(bench, 0, dir + "big.bin"));
         bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(AllAtOnce());
         bench.Get<QLineEdit>("EncryptPasswordEdit")->setText(QStringLiteral("pw"));
         bench.Click("NextButton");
@@ -564,7 +565,7 @@ private slots:
         const std::string missing = dir + "gone.txt";
         WriteWhole(missing, "soon gone");
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 0, missing);
+        QVERIFY(ChooseAndGo(bench, 0, missing));
         std::filesystem::remove(missing);  // after it was ticked, before its turn
         bench.Get<QLineEdit>("EncryptPasswordEdit")->setText(QStringLiteral("pw"));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
@@ -602,7 +603,7 @@ private slots:
             file += ".enc";
         }
         TWizardBench bench(drive);
-        ChooseAndGo(bench, position, file);
+        QVERIFY(ChooseAndGo(bench, position, file));
         if (end == QStringLiteral("failed")) std::filesystem::remove(file);  // ticked, then gone
         if (end == QStringLiteral("cancelled"))
             bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(AllAtOnce());
@@ -642,7 +643,7 @@ private slots:
         const std::string content = LargeContent();
         WriteWhole(dir + "big.bin", content);
         TWizardBench bench(drive);
-        ChooseAndGo(bench, 0, dir + "big.bin");
+        QVERIFY(ChooseAndGo(bench, 0, dir + "big.bin"));
         bench.Get<QComboBox>("EncryptAlgorithmComboBox")->setCurrentIndex(AllAtOnce());
         bench.Get<QLineEdit>("EncryptPasswordEdit")->setText(QStringLiteral("pw"));
         bench.Click("NextButton");
@@ -668,7 +669,7 @@ private slots:
             dialog->PasswordEdit->setText(QStringLiteral("right"));  // typed, but never confirmed
             bench.window.close();
         });
-        ChooseAndGo(bench, 1, dir + "memo.txt.enc");
+        QVERIFY(ChooseAndGo(bench, 1, dir + "memo.txt.enc"));
         bench.Get<QLineEdit>("DecryptPasswordEdit")->setText(QStringLiteral("wrong"));
         bench.Click("NextButton");
         QTRY_VERIFY_WITH_TIMEOUT(!bench.window.isVisible(), RunTimeout);
