@@ -452,6 +452,7 @@ std::vector<TDirEntry> ListDirectory(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) Fail("Cannot list folder", path, errno);
     std::vector<TDirEntry> entries;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the stream is this call's own; readdir races only on a shared one.
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
@@ -589,6 +590,7 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
     }
     std::vector<std::pair<std::string, unsigned char>> entries;
     errno = 0;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the stream is this call's own; readdir races only on a shared one.
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
         if (name != "." && name != "..") entries.emplace_back(std::move(name), e->d_type);

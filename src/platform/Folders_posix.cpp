@@ -42,8 +42,13 @@ std::string RoamingDataRoot() {
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h) {
         home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
+    } else {
+        // The reentrant form: getpwuid hands out one static record to every thread.
+        passwd record{};
+        passwd* pw = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &pw) == 0 && pw && pw->pw_dir)
+            home = pw->pw_dir;
     }
     return WithTrailingSeparator(home) + ".config/";
 }

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <thread>
 
 #include "app/AppFolders.h"
@@ -22,7 +24,7 @@ namespace vantrel {
 
 namespace {
 
-const std::set<std::string, std::less<>> kSwitches = {"/encrypt", "/decrypt", "/shred", "/hide"};
+constexpr std::array<std::string_view, 4> kSwitches = {"/encrypt", "/decrypt", "/shred", "/hide"};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -76,7 +78,7 @@ std::string ProgramToStart() {
 }
 
 std::string DataFolderMade() {
-    const std::string folder = DefaultDataFolder();
+    std::string folder = DefaultDataFolder();
     if (!CreateFolderWithParents(folder)) throw EFileError("Cannot create folder " + folder, errno);
     return folder;
 }
@@ -188,7 +190,7 @@ int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TPro
         variable = arguments[1];
         at += 2;
     }
-    if (at >= arguments.size() || !kSwitches.contains(arguments[at])) {
+    if (at >= arguments.size() || std::find(kSwitches.begin(), kSwitches.end(), arguments[at]) == kSwitches.end()) {
         std::fprintf(stderr,
                      "usage: vantrel-context-menu [--uris | --uris-from VARIABLE] "
                      "/encrypt|/decrypt|/shred|/hide PATH...\n");
