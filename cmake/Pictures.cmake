@@ -1,6 +1,13 @@
 # The program's pictures are drawn as SVG under resources/pictures/ and rendered at build time
 # into bin/res/: JPEGs (read through libjpeg) at twice their logical size, so they stay crisp on
 # a screen at scale 2, and small PNGs with an @2x companion for the tree and the buttons.
+#
+# They belong to the desktop program: without it nothing is rendered, and the build needs no Qt.
+
+if(NOT VANTREL_GUI)
+  add_custom_target(vantrel_pictures)
+  return()
+endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
 find_package(JPEG REQUIRED)

@@ -23,6 +23,10 @@ constexpr const char* Key = "Software\\Halcorne\\Vantrel\\";
 
 class StartUpTest : public ::testing::Test {
 protected:
+    // StartUp loads the operation pictures, which only a build with the desktop program renders.
+    void SetUp() override {
+        if (!VANTREL_HAVE_PICTURES) GTEST_SKIP() << "this build renders no pictures (no desktop program)";
+    }
     ~StartUpTest() override { ResetAppFolders(); }
     test::TestFolder home;
 };

@@ -12,6 +12,7 @@ namespace {
 
 // The rendered pictures beside the programs are the real input.
 TEST(JpegFileTest, DecodesTheRenderedOperationPictures) {
+    if (!VANTREL_HAVE_PICTURES) GTEST_SKIP() << "this build renders no pictures (no desktop program)";
     const TRgbImage image = LoadJpegFile(std::string(VANTREL_BIN_DIR) + "/res/0.jpg");
     EXPECT_EQ(image.Width, 96);
     EXPECT_EQ(image.Height, 96);

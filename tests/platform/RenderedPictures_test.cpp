@@ -35,6 +35,7 @@ bool Near(Rgb a, Rgb b) {
 
 // Every pixel of the outermost ring must be the background the list paints behind the picture.
 TEST(RenderedPicturesTest, OperationPicturesBlendIntoTheListBackground) {
+    if (!VANTREL_HAVE_PICTURES) GTEST_SKIP() << "this build renders no pictures (no desktop program)";
     for (int index = 0; index < 10; ++index) {
         SCOPED_TRACE(PicturePath(index));
         const TRgbImage image = LoadJpegFile(PicturePath(index));
