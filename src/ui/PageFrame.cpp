@@ -1,11 +1,15 @@
 #include "ui/PageFrame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/AccessibleNames.h"
+#include "ui/WindowLayout.h"
 
 namespace vantrel {
 
@@ -18,9 +22,16 @@ constexpr int kRightMargin = kMainClientWidth - kPictureWidth - kColumnGap - kCo
 
 // A label reached by Tab takes the focus without choosing its link, so Return did nothing until a
 // second Tab: entering by the keyboard goes straight to the link.
-class TLinkLabel : public QLabel {
+class TChangePassLink : public QLabel {
 public:
-    using QLabel::QLabel;
+    TChangePassLink(const QString& name, const QString& text, QWidget* parent)
+        : QLabel(QStringLiteral("<a href=\"change\">%1</a>").arg(text.toHtmlEscaped()), parent) {
+        setObjectName(name);
+        setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(text);
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override {
@@ -54,6 +65,24 @@ TPageFrame::TPageFrame(const QString& pictureName, QWidget* parent) : QWidget(pa
 
 QWidget* TPageFrame::Column() const { return content_->parentWidget(); }
 
+QComboBox* TPageFrame::AddDescribedChoice(const char* const (&names)[3], const QString& caption,
+                                          std::function<QString(int position)> describe) {
+    QLabel* label = NewBoldLabel(QLatin1String(names[0]), caption, Column());
+    auto* box = new QComboBox(Column());
+    box->setObjectName(QLatin1String(names[1]));
+    label->setBuddy(box);
+    FollowCaption(label);
+    QLabel* description = NewWrappedLabel(QLatin1String(names[2]), QString(), Column());
+    connect(box, &QComboBox::currentIndexChanged, description,
+            [description, describe = std::move(describe)](int position) {
+                if (position >= 0) description->setText(describe(position));
+            });
+    content_->addWidget(label);
+    content_->addWidget(box);
+    content_->addWidget(description);
+    return box;
+}
+
 QCheckBox* NewCheckBox(const QString& name, const QString& text, bool checked, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
@@ -67,13 +96,7 @@ void FitSmallButton(QPushButton* button) {
 }
 
 QLabel* NewChangePassLink(const QString& name, const QString& text, QWidget* parent) {
-    auto* link = new TLinkLabel(QStringLiteral("<a href=\"change\">%1</a>").arg(text.toHtmlEscaped()), parent);
-    link->setObjectName(name);
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::StrongFocus);
-    link->setAccessibleName(text);
-    return link;
+    return new TChangePassLink(name, text, parent);
 }
 
 }  // namespace vantrel

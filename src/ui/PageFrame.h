@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -24,6 +27,10 @@ protected:
     // The column's layout; its widget is the parent for the page's controls.
     QVBoxLayout* Content() const { return content_; }
     QWidget* Column() const;
+    // Adds a list to choose from below its bold caption, and below it a label that shows the
+    // description of the chosen entry. The names are the controls' own: caption, list, label.
+    QComboBox* AddDescribedChoice(const char* const (&names)[3], const QString& caption,
+                                  std::function<QString(int position)> describe);
 
 private:
     QVBoxLayout* content_ = nullptr;

@@ -18,18 +18,11 @@ namespace vantrel {
 TEncryptionSettingsPage::TEncryptionSettingsPage(const QObject* passwordDialog, QWidget* parent)
     : TPageFrame(QStringLiteral("EncryptBackImage"), parent) {
     QWidget* column = Column();
-    QLabel* label5 =
-        NewBoldLabel(QStringLiteral("Label5"), QStringLiteral("Choose algorithm you want to crypt with:"), column);
-    algorithms_ = new QComboBox(column);
-    algorithms_->setObjectName(QStringLiteral("EncryptAlgorithmComboBox"));
+    algorithms_ = AddDescribedChoice({"Label5", "EncryptAlgorithmComboBox", "AlgorithmChooseLabel"},
+                                     QStringLiteral("Choose algorithm you want to crypt with:"), [](int position) {
+                                         return ToQString(GetAlgorithmDescription(AlgorithmAt(position)));
+                                     });
     SetHint(algorithms_, QStringLiteral("Select algorithm"));
-    label5->setBuddy(algorithms_);
-    FollowCaption(label5);
-    description_ = NewWrappedLabel(QStringLiteral("AlgorithmChooseLabel"), QString(), column);
-    connect(algorithms_, &QComboBox::currentIndexChanged, this, &TEncryptionSettingsPage::ShowDescription);
-    Content()->addWidget(label5);
-    Content()->addWidget(algorithms_);
-    Content()->addWidget(description_);
     Content()->addSpacing(12);
 
     field_ =
@@ -45,11 +38,6 @@ TEncryptionSettingsPage::TEncryptionSettingsPage(const QObject* passwordDialog, 
 void TEncryptionSettingsPage::FillAlgorithms() {
     for (int i = 0; i < AlgorithmCount(); ++i) algorithms_->addItem(ToQString(AlgorithmBoxText(i)));
     algorithms_->setCurrentIndex(algorithms_->count() > 0 ? 0 : -1);
-}
-
-void TEncryptionSettingsPage::ShowDescription(int position) {
-    if (position < 0 || position >= AlgorithmCount()) return;
-    description_->setText(ToQString(GetAlgorithmDescription(AlgorithmAt(position))));
 }
 
 QString TEncryptionSettingsPage::Password() const { return field_->Text(); }
@@ -79,16 +67,10 @@ bool TDecryptionSettingsPage::DeleteAfter() const { return deleteAfter_->isCheck
 
 TShreddingSettingsPage::TShreddingSettingsPage(QWidget* parent) : TPageFrame(QStringLiteral("ShredBackImage"), parent) {
     QWidget* column = Column();
-    QLabel* label6 = NewBoldLabel(QStringLiteral("Label6"), QStringLiteral("Choose your shredding algorithm:"), column);
-    schemes_ = new QComboBox(column);
-    schemes_->setObjectName(QStringLiteral("ShredAlgorithmComboBox"));
-    label6->setBuddy(schemes_);
-    FollowCaption(label6);
-    description_ = NewWrappedLabel(QStringLiteral("ShredAlgorithmDecsLabel"), QString(), column);
-    connect(schemes_, &QComboBox::currentIndexChanged, this, &TShreddingSettingsPage::ShowDescription);
-    Content()->addWidget(label6);
-    Content()->addWidget(schemes_);
-    Content()->addWidget(description_);
+    schemes_ = AddDescribedChoice({"Label6", "ShredAlgorithmComboBox", "ShredAlgorithmDecsLabel"},
+                                  QStringLiteral("Choose your shredding algorithm:"), [](int position) {
+                                      return ToQString(GetShredDescription(*ShredAlgorithmList[std::size_t(position)]));
+                                  });
     // Where overwriting may not reach earlier copies of the data; shown only then.
     warning_ = NewWrappedLabel(QStringLiteral("ShredStorageWarningLabel"), QString(), column);
     warning_->setTextFormat(Qt::PlainText);
@@ -103,11 +85,6 @@ TShreddingSettingsPage::TShreddingSettingsPage(QWidget* parent) : TPageFrame(QSt
 void TShreddingSettingsPage::FillSchemes() {
     for (int i = 0; i < int(ShredAlgorithmList.size()); ++i) schemes_->addItem(ToQString(ShredAlgorithmBoxText(i)));
     schemes_->setCurrentIndex(schemes_->count() > 0 ? 0 : -1);
-}
-
-void TShreddingSettingsPage::ShowDescription(int position) {
-    if (position < 0 || position >= int(ShredAlgorithmList.size())) return;
-    description_->setText(ToQString(GetShredDescription(*ShredAlgorithmList[std::size_t(position)])));
 }
 
 int TShreddingSettingsPage::SchemePosition() const { return schemes_->currentIndex(); }

@@ -31,10 +31,7 @@ public:
     void FillAlgorithms();
 
 private:
-    void ShowDescription(int position);
-
     QComboBox* algorithms_ = nullptr;
-    QLabel* description_ = nullptr;
     TPasswordField* field_ = nullptr;
     QCheckBox* deleteAfter_ = nullptr;
 };
@@ -66,10 +63,7 @@ public:
     void FillSchemes();
 
 private:
-    void ShowDescription(int position);
-
     QComboBox* schemes_ = nullptr;
-    QLabel* description_ = nullptr;
     QLabel* warning_ = nullptr;
 };
 

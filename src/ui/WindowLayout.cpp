@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <vector>
+
 namespace vantrel {
 
 void FitFixedSize(QWidget* window, QSize defaultSize) {
@@ -23,46 +25,48 @@ void FitFixedSize(QWidget* window, QSize defaultSize) {
 
 namespace {
 
-bool Counts(const QWidget* widget) { return !widget->isHidden(); }
+// The items that take room: all but hidden controls.
+std::vector<QLayoutItem*> ShownItems(QLayout* layout) {
+    std::vector<QLayoutItem*> shown;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (!item->widget() || !item->widget()->isHidden()) shown.push_back(item);
+    }
+    return shown;
+}
+
+// Whether the layout is a box that lines its items up one way or the other.
+bool Along(QLayout* layout, QBoxLayout::Direction one, QBoxLayout::Direction other) {
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    return box && (box->direction() == one || box->direction() == other);
+}
 
 }  // namespace
 
 int LayoutMinWidth(QLayout* layout) {
     const QMargins m = layout->contentsMargins();
-    auto* box = qobject_cast<QBoxLayout*>(layout);
-    const bool across =
-        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
-    int width = 0, shown = 0;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() && !Counts(item->widget())) continue;
-        const int w = ItemMinWidth(item);
-        width = across ? width + w : std::max(width, w);
-        ++shown;
-    }
-    if (across && shown > 1) width += box->spacing() * (shown - 1);
+    const bool across = Along(layout, QBoxLayout::LeftToRight, QBoxLayout::RightToLeft);
+    const std::vector<QLayoutItem*> items = ShownItems(layout);
+    int width = 0;
+    for (QLayoutItem* item : items) width = across ? width + ItemMinWidth(item) : std::max(width, ItemMinWidth(item));
+    if (across && items.size() > 1) width += layout->spacing() * int(items.size() - 1);
     return width + m.left() + m.right();
 }
 
 int LayoutHeightForWidth(QLayout* layout, int width) {
     const QMargins m = layout->contentsMargins();
     const int inner = width - m.left() - m.right();
-    auto* box = qobject_cast<QBoxLayout*>(layout);
-    const bool down =
-        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop);
-    int height = 0, shown = 0;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() && !Counts(item->widget())) continue;
+    const bool down = Along(layout, QBoxLayout::TopToBottom, QBoxLayout::BottomToTop);
+    const std::vector<QLayoutItem*> items = ShownItems(layout);
+    int height = 0;
+    for (QLayoutItem* item : items) {
         // Side by side, each item but the widest stays at its least width.
+        const int least = ItemMinWidth(item);
         const int h = ItemHeightForWidth(
-            item, down ? inner
-                       : std::max(ItemMinWidth(item),
-                                  inner - (LayoutMinWidth(layout) - m.left() - m.right() - ItemMinWidth(item))));
+            item, down ? inner : std::max(least, inner - (LayoutMinWidth(layout) - m.left() - m.right() - least)));
         height = down ? height + h : std::max(height, h);
-        ++shown;
     }
-    if (down && shown > 1) height += box->spacing() * (shown - 1);
+    if (down && items.size() > 1) height += layout->spacing() * int(items.size() - 1);
     return height + m.top() + m.bottom();
 }
 
