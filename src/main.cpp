@@ -17,11 +17,10 @@
 #include "platform/Hardening.h"
 #include "platform/InstanceSlot.h"
 #include "shell/ContextMenuExtActivator.h"
+#include "ui/QtText.h"
 #include "wizard/ProgramWindows.h"
 
 namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A message box needs a display that someone looks at; offscreen and minimal platforms (tests,
 // CI) draw for nobody, and a modal box there would wait forever.
@@ -38,7 +37,7 @@ void ShowError(const std::string& raw) {
     const std::string message = vantrel::PrintableMessage(raw);  // a file name's controls, escaped
     std::fprintf(stderr, "%s: %s\n", std::string(vantrel::ProductName).c_str(), message.c_str());
     if (DisplayAvailable() && QApplication::instance())
-        QMessageBox::critical(nullptr, ToQString(vantrel::ProductName), ToQString(message));
+        QMessageBox::critical(nullptr, vantrel::ToQString(vantrel::ProductName), vantrel::ToQString(message));
 }
 
 // An exception escaping an event handler is shown and the program goes on, instead of
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
     {
         TApplication app(argc, argv);
         if (quitAtOnce) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        QApplication::setApplicationName(ToQString(vantrel::ProductName));
+        QApplication::setApplicationName(vantrel::ToQString(vantrel::ProductName));
         // Matches the windows to the desktop entry, and so to its icon in the task bar.
         QGuiApplication::setDesktopFileName(QStringLiteral("com.halcorne.Vantrel"));
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.halcorne.Vantrel")));

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "base/SecureMemory.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 
 namespace vantrel {
@@ -30,18 +30,6 @@ std::optional<std::string> takenList;
 std::string takeError;
 int takeErrorCode = 0;
 
-std::vector<std::string> OwnCommandLine() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::vector<std::string> arguments;
-    std::string argument;
-    bool first = true;
-    while (std::getline(in, argument, '\0')) {
-        if (!first) arguments.push_back(argument);
-        first = false;
-    }
-    return arguments;
-}
-
 void AddLine(std::vector<std::string>& lines, std::string_view line) {
     if (line.empty() || line.find('\0') != std::string_view::npos) return;
     lines.emplace_back(line);
@@ -49,7 +37,7 @@ void AddLine(std::vector<std::string>& lines, std::string_view line) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments() { return givenArguments ? *givenArguments : OwnCommandLine(); }
+std::vector<std::string> ProgramArguments() { return givenArguments ? *givenArguments : OwnArguments(); }
 
 void SetProgramArguments(std::vector<std::string> arguments) { givenArguments = std::move(arguments); }
 

@@ -8,14 +8,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "app/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "platform/SysError.h"
 
 namespace vantrel {
@@ -31,21 +30,6 @@ std::atomic<TLineWriter> lineWriter{nullptr};
 std::mutex stateLock;  // guards logFileName
 std::string logFileName;
 std::mutex writeLock;  // one line at a time into the file
-
-std::vector<std::string> OwnArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        auto end = all.find('\0', start);
-        if (end == std::string::npos) end = all.size();
-        args.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    if (!args.empty()) args.erase(args.begin());
-    return args;
-}
 
 void FileWriter(const std::string& text) {
     const std::string file = LogFileName();

@@ -14,6 +14,7 @@
 #include "crypto/Sha1.h"
 #include "encryption/CryptoAlgorithms.h"
 #include "hide/HiddenConfig.h"
+#include "hide/MainPassword.h"
 #include "i18n/LangConstants.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/MessageFormat.h"
@@ -185,20 +186,14 @@ std::optional<ByteString> ReadPassword(TCliContext& c, const Options& o, bool co
 
 int RunCrypt(TCliContext& c, const Options& o, bool encrypt) {
     if (o.paths.empty()) throw UsageError{"no PATH given"};
-    std::unique_ptr<TCrypt> op;
-    if (encrypt) {
-        op = std::make_unique<TEncrypt>();
-        const int position = AlgorithmPositionOf(o.algorithm.value_or("BFS"));
-        op->CryptoAlgorithm = &AlgorithmAt(position);
-        SetProgressPassCount(position == AlgorithmCount() - 1 ? AlgorithmCount() - 1 : 1);
-    } else {
-        op = std::make_unique<TDecrypt>();
-        SetProgressPassCount(1);
-    }
+    const int position = encrypt ? AlgorithmPositionOf(o.algorithm.value_or("BFS")) : 0;
     auto password = ReadPassword(c, o, encrypt);
     if (!password) return 1;
-    op->PasswordBytes = std::move(*password);
-    op->DeleteSource = o.deleteSource;
+    std::unique_ptr<TCrypt> op;
+    if (encrypt)
+        op = MakeEncryption(position, std::move(*password), o.deleteSource);
+    else
+        op = MakeDecryption(std::move(*password), o.deleteSource);
     TTerminalHost host(c, /*mayAskPasswords=*/!o.passwordFile && !o.keyFile && c.haveTerminal);
     auto worker = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths);
     return host.Run(worker);
@@ -238,8 +233,7 @@ bool CheckMainPassword(TCliContext& c, const Options& o) {
                  "items could not be read\n";
     auto typed = ReadPasswordText(c, o, false, "Main password: ");
     if (!typed) return false;
-    const bool ok = HiddenItemsStore->HasPassword() ? HiddenItemsStore->CheckPassword(*typed) : true;
-    if (ok && !HiddenItemsStore->HasPassword()) HiddenItemsStore->SetPassword(*typed);
+    const bool ok = ProveMainPassword(*HiddenItemsStore, *typed) != TMainPassResult::Wrong;
     SecureZero(typed->data(), typed->size());
     if (!ok) c.err << "vantrel-cli: " << LangConstant("Wrong_password") << "\n";
     return ok;

@@ -313,6 +313,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
 
 TAllAtOnceAlgorithm::TAllAtOnceAlgorithm() : TCryptoAlgorithm(nullptr, ByteString::FromAscii("ALL")) {}
 
+int TAllAtOnceAlgorithm::PassCount() const { return AlgorithmCount() - 1; }
+
 TCryptoResult TAllAtOnceAlgorithm::EncryptFile(const std::string& fileName, const ByteString& password,
                                                const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
                                                const TCryptoPasswordQuery& /*passwordQuery*/, TCryptFileJob* job) {

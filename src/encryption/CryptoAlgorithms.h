@@ -124,6 +124,8 @@ public:
 
     TVC_blockcipher* Cipher() const { return cipher_.get(); }
     const ByteString& Tag() const { return tag_; }
+    // How often encrypting reads a file through: the progress counts each pass.
+    virtual int PassCount() const { return 1; }
 
     // The stream form of EncryptFile: header and body of the source `in`, named bareName.
     // False when cancelled.
@@ -156,6 +158,8 @@ public:
     TCryptoResult DecryptFile(const std::string& fileName, const ByteString& password, const TCryptoCancelQuery& cancel,
                               const TCryptoProgressEvent& progress, const TCryptoPasswordQuery& passwordQuery,
                               TCryptFileJob* job = nullptr) override;
+    // One pass for each single-cipher entry.
+    int PassCount() const override;
 };
 
 // The registry: nineteen entries at fixed positions (the algorithm box's indexes), with the

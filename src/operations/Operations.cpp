@@ -167,6 +167,24 @@ void TShow::ProcessFile(const std::string& path) {
 std::string TShow::GetCompletedText() const { return LangConstant("Show_operation_completed"); }
 std::string TShow::GetDoneVerb() const { return LangConstant("shown"); }
 
+std::unique_ptr<TEncrypt> MakeEncryption(int algorithmPosition, ByteString password, bool deleteSource) {
+    if (algorithmPosition < 0 || algorithmPosition >= AlgorithmCount()) return nullptr;
+    auto operation = std::make_unique<TEncrypt>();
+    operation->CryptoAlgorithm = &AlgorithmAt(algorithmPosition);
+    operation->PasswordBytes = std::move(password);
+    operation->DeleteSource = deleteSource;
+    SetProgressPassCount(operation->CryptoAlgorithm->PassCount());
+    return operation;
+}
+
+std::unique_ptr<TDecrypt> MakeDecryption(ByteString password, bool deleteSource) {
+    auto operation = std::make_unique<TDecrypt>();
+    operation->PasswordBytes = std::move(password);
+    operation->DeleteSource = deleteSource;
+    SetProgressPassCount(1);
+    return operation;
+}
+
 void CreateOperationList() {
     g_operationList.clear();
     g_operationList.push_back(std::make_unique<TEncrypt>(LangConstant("Encrypt"), LangConstant("Encrypt_desc")));

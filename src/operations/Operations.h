@@ -96,6 +96,13 @@ public:
     std::string GetDoneVerb() const override;
 };
 
+// The encryption with the algorithm at the position in the algorithm list (the last entry:
+// every cipher in turn), and the progress set to count each of its passes over a file. Null
+// for a position outside the list.
+std::unique_ptr<TEncrypt> MakeEncryption(int algorithmPosition, ByteString password, bool deleteSource);
+// The decryption, whose algorithm each file's tag chooses, in one pass.
+std::unique_ptr<TDecrypt> MakeDecryption(ByteString password, bool deleteSource);
+
 class TShred : public TOperation {
 public:
     using TOperation::TOperation;

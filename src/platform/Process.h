@@ -13,6 +13,10 @@ bool StartProcessDetached(const std::string& program, const std::vector<std::str
 // The same, the program looked up in PATH; for optional helpers such as notify-send.
 bool StartProcessDetachedFromPath(const std::string& program, const std::vector<std::string>& arguments);
 
+// The arguments this process was started with, its program's name left out, each as given
+// (an empty one included).
+std::vector<std::string> OwnArguments();
+
 // The real path (links resolved) of the executable that PATH finds under this name, or an
 // empty text when none.
 std::string FindProgramInPath(const std::string& name);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -69,6 +70,18 @@ std::string FindProgramInPath(const std::string& name) {
         start = end + 1;
     }
     return {};
+}
+
+std::vector<std::string> OwnArguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    std::string argument;
+    bool program = true;
+    while (std::getline(in, argument, '\0')) {
+        if (!program) arguments.push_back(argument);
+        program = false;
+    }
+    return arguments;
 }
 
 }  // namespace vantrel

@@ -8,6 +8,7 @@
 
 #include "base/SecureMemory.h"
 #include "hide/HiddenConfig.h"
+#include "hide/MainPassword.h"
 #include "i18n/LangConstants.h"
 #include "i18n/LangData.h"
 #include "ui/LanguageController.h"
@@ -37,15 +38,16 @@ TChangeMainPassForm::~TChangeMainPassForm() {
 }
 
 void TChangeMainPassForm::OKBtnClick() {
-    if (PasswordEdit->text() != AgainPasswordEdit->text()) {
+    // Only the store's hash of it is kept; the empty text clears the password.
+    std::string typed = PasswordEdit->text().toStdString();
+    std::string again = AgainPasswordEdit->text().toStdString();
+    const bool taken = HiddenItemsStore ? SetMainPassword(*HiddenItemsStore, typed, again) != TMainPassResult::Mismatch
+                                        : typed == again;
+    SecureZero(typed.data(), typed.size());
+    SecureZero(again.data(), again.size());
+    if (!taken) {
         TMessageBox::Error(this, QString::fromStdString(LangConstant("Second_pass_not_equal_first")));
         return;
-    }
-    if (HiddenItemsStore) {
-        // Only the store's hash of it is kept; the empty text clears the password.
-        std::string typed = PasswordEdit->text().toStdString();
-        HiddenItemsStore->SetPassword(typed);
-        SecureZero(typed.data(), typed.size());
     }
     PasswordEdit->clear();
     AgainPasswordEdit->clear();

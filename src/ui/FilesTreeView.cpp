@@ -14,6 +14,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Files.h"
 #include "ui/Pictures.h"
+#include "ui/QtText.h"
 
 namespace vantrel {
 
@@ -29,8 +30,6 @@ std::string NodeName(const QTreeWidgetItem* node) {
     const QByteArray name = node->data(0, kNameRole).toByteArray();
     return std::string(name.constData(), std::size_t(name.size()));
 }
-
-QString DisplayName(const std::string& name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
 
 Qt::CheckState QtStateOf(int state) {
     return state == TFilesTreeView::StateChecked  ? Qt::Checked
@@ -135,7 +134,7 @@ TFilesTreeView::TFilesTreeView(QWidget* parent) : QTreeWidget(parent), driveSour
 QSize TFilesTreeView::sizeHint() const { return {360, 160}; }
 QSize TFilesTreeView::minimumSizeHint() const { return {200, 100}; }
 
-QString TFilesTreeView::GetNodePath(const QTreeWidgetItem* node) { return DisplayName(NodeFileSystemPath(node)); }
+QString TFilesTreeView::GetNodePath(const QTreeWidgetItem* node) { return ToQString(NodeFileSystemPath(node)); }
 
 std::string TFilesTreeView::NodeFileSystemPath(const QTreeWidgetItem* node) {
     if (!node->parent()) return NodeName(node);
@@ -159,7 +158,7 @@ bool TFilesTreeView::IsFileListed(const std::string& name) const { return !decry
 QTreeWidgetItem* TFilesTreeView::NewNode(const std::string& name, int image, int state) {
     auto* node = new TFileNode;
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    node->setText(0, DisplayName(name));
+    node->setText(0, ToQString(name));
     node->setData(0, kNameRole, QByteArray(name.data(), qsizetype(name.size())));
     node->setData(0, kImageRole, image);
     node->setData(0, Qt::CheckStateRole, QtStateOf(state));
@@ -216,7 +215,7 @@ void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* pare
         if (skipped.count(entry.name)) continue;
         const bool isFolder = entry.isDirectory || (entry.isSymlink && DirectoryExists(folder + entry.name));
         if (!isFolder && !IsFileListed(entry.name)) continue;
-        shown.push_back({entry.name, DisplayName(entry.name), isFolder});
+        shown.push_back({entry.name, ToQString(entry.name), isFolder});
     }
     // Listed as a Windows file system returns them: by name, letter case aside.
     std::sort(shown.begin(), shown.end(), [](const TEntry& a, const TEntry& b) {

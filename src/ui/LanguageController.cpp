@@ -18,12 +18,11 @@
 #include <optional>
 
 #include "ui/AccessibleNames.h"
+#include "ui/QtText.h"
 
 namespace vantrel {
 
 namespace {
-
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 const QString LinkOpen = QStringLiteral("<link>");
 const QString LinkClose = QStringLiteral("</link>");
@@ -308,7 +307,7 @@ TLanguageController::TLanguageController(QWidget* window, std::span<const std::u
     const TLang_CompEntry root = ReadLangData(langData);
     sectionName_ = settings_.SectionName;
     if (sectionName_.isEmpty()) sectionName_ = window->objectName();
-    if (sectionName_.isEmpty()) sectionName_ = FromUtf8(root.CompName);
+    if (sectionName_.isEmpty()) sectionName_ = ToQString(root.CompName);
 
     Bind(root, window);
     CaptureDefaults();
@@ -321,19 +320,19 @@ TLanguageController::TLanguageController(QWidget* window, std::span<const std::u
 TLanguageController::~TLanguageController() { LanguageManager().UnregisterController(*this); }
 
 void TLanguageController::Bind(const TLang_CompEntry& entry, QObject* object) {
-    Bound bound{object, FromUtf8(entry.CompName) + QLatin1Char('.'), entry.Props};
+    Bound bound{object, ToQString(entry.CompName) + QLatin1Char('.'), entry.Props};
     std::stable_sort(bound.props.begin(), bound.props.end(),
                      [](const auto& a, const auto& b) { return ApplyRank(a) < ApplyRank(b); });
     bound_.push_back(std::move(bound));
     // Controls sit inside layouts and group boxes, so a name is looked for at any depth below
     // the owner; a name the window does not have drops its entry and everything under it.
     for (const TLang_CompEntry& child : entry.Children) {
-        if (QObject* found = object->findChild<QObject*>(FromUtf8(child.CompName))) Bind(child, found);
+        if (QObject* found = object->findChild<QObject*>(ToQString(child.CompName))) Bind(child, found);
     }
 }
 
 bool TLanguageController::Ignored(const Bound& bound, const TLang_PropEntry& prop) const {
-    const QString propName = FromUtf8(prop.PropName);
+    const QString propName = ToQString(prop.PropName);
     if (settings_.options.testFlag(lcoIgnoreFontProps) &&
         propName.section(QLatin1Char('.'), 0, 0).compare(QLatin1String("Font"), Qt::CaseInsensitive) == 0)
         return true;
@@ -358,10 +357,10 @@ void TLanguageController::CaptureDefaults() {
         for (TLang_PropEntry& prop : bound.props) {
             if (Ignored(bound, prop)) continue;
             std::optional<QString> href;
-            PropertyAccess access(*bound.object, FromUtf8(prop.PropName), href);
+            PropertyAccess access(*bound.object, ToQString(prop.PropName), href);
             const std::optional<QString> text = access.Read();
             if (!text) continue;
-            const QString path = bound.path + FromUtf8(prop.PropName);
+            const QString path = bound.path + ToQString(prop.PropName);
             const bool stored =
                 access.Stored() ||
                 std::any_of(settings_.StoreList.begin(), settings_.StoreList.end(), [&](const QString& mask) {
@@ -382,7 +381,7 @@ void TLanguageController::TranslateWindow() { LanguageManager().TranslateWindow(
 std::vector<std::pair<int, QString>> LanguageChoices() {
     std::vector<std::pair<int, QString>> choices;
     for (const TLanguageChoice& language : LanguageManager().Languages())
-        choices.emplace_back(language.ID, FromUtf8(language.Name));
+        choices.emplace_back(language.ID, ToQString(language.Name));
     return choices;
 }
 
@@ -405,13 +404,13 @@ void TLanguageController::ApplyLanguage(const TLang_CompTranslation* section) {
             if (!text && !prop.HasDefault) continue;
             std::optional<QString> href;
             if (const auto link = links_.find(bound.object.data()); link != links_.end()) href = link->second;
-            PropertyAccess access(*bound.object, FromUtf8(prop.PropName), href);
+            PropertyAccess access(*bound.object, ToQString(prop.PropName), href);
             // Two paths that set one thing (a label's Caption and Text): a translation is not
             // undone by the designed English of the other.
             const QString target = access.Target();
             if (!text && translated.contains(target)) continue;
             if (text) translated << target;
-            access.Write(FromUtf8(text ? *text : prop.DefaultText), FromUtf8(prop.DefaultText));
+            access.Write(ToQString(text ? *text : prop.DefaultText), ToQString(prop.DefaultText));
         }
     }
     // Texts the window derives from translated ones (a name taken from another control's

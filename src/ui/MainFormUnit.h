@@ -2,43 +2,38 @@
 
 #include <QWidget>
 
-#include <memory>
-
+#include "ui/PageFrame.h"
 #include "ui/WizardPages.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace vantrel {
 
 class TChangeMainPassForm;
+class TChooseFilesPage;
+class TDecryptionSettingsPage;
+class TEncryptionSettingsPage;
 class TFilesTreeView;
+class TFinishPage;
+class THiddenItemsPage;
 class TMainPassForm;
 class TOperationPassForm;
 class TOperationsListBox;
+class TShreddingSettingsPage;
 
 // The program's main window, created once after StartUp and kept for the whole run: a
-// notebook of eight pages addressed by index, the command buttons below it and a status
-// line. The wizards drive it through TWizardWindow and the page interfaces it hands out, and
-// never touch its controls themselves. Closing it ends the event loop.
-class TMainForm : public QWidget,
-                  public TWizardWindow,
-                  private IWizardButtons,
-                  private IChooseFilesPage,
-                  private IShreddingSettingsPage,
-                  private IHiddenItemsPage,
-                  private IFinishPage {
+// notebook of eight pages addressed by index (each page a unit of its own), the command
+// buttons below it and a status line. The wizards drive it through TWizardWindow and the page
+// interfaces it hands out, and never touch its controls themselves. Closing it ends the event
+// loop.
+class TMainForm : public QWidget, public TWizardWindow, private IWizardButtons {
     Q_OBJECT
 
 public:
     // The default client size; the window grows where its texts need more room.
-    static constexpr int ClientWidth = 698;
+    static constexpr int ClientWidth = kMainClientWidth;
     static constexpr int ClientHeight = 475;
 
     // The notebook's indexes, the same as TMainPage's.
@@ -64,21 +59,19 @@ public:
     TMainPage CurrentPage() const override { return TMainPage(PageIndex()); }
     void SetStepHint(const QString& hint) override;
     IWizardButtons& Buttons() override { return *this; }
-    IChooseFilesPage& ChooseFilesPage() override { return *this; }
+    IChooseFilesPage& ChooseFilesPage() override;
     IEncryptionSettingsPage& EncryptionSettingsPage() override;
     IDecryptionSettingsPage& DecryptionSettingsPage() override;
-    IShreddingSettingsPage& ShreddingSettingsPage() override { return *this; }
-    IHiddenItemsPage& HiddenItemsPage() override { return *this; }
-    IFinishPage& FinishPage() override { return *this; }
-    // The files tree, of the choose-files page.
-    void BuildDrivesTree() override;
-    void SetDecryptFilter(bool on) override;
-    int CheckedCount() const override;
-    std::vector<TTreeNodeSnapshot> TreeSnapshot() const override;
-
+    IShreddingSettingsPage& ShreddingSettingsPage() override;
+    IHiddenItemsPage& HiddenItemsPage() override;
+    IFinishPage& FinishPage() override;
     bool CheckMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
     void ClearPasswordFields() override;
+
+    // The files tree, of the choose-files page.
+    void BuildDrivesTree();
+    int CheckedCount() const;
     // What the shred settings page says about the storage of the selection; empty hides it.
     void SetShredStorageWarning(const QString& text);
 
@@ -86,7 +79,7 @@ public:
     void ShowPage(int index);
     int PageIndex() const;
 
-    TFilesTreeView* FilesTree() const { return FilesTreeView; }
+    TFilesTreeView* FilesTree() const;
     // What the status line shows now.
     QString StatusText() const;
     // Resizes the window to fit its texts, never below the default client size.
@@ -109,46 +102,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class TEncryptionSettings;
-    class TDecryptionSettings;
-
     // IWizardButtons
     void EnterWizardMode() override;
     void LeaveWizardMode() override;
     void SetNextCaption(const QString& caption) override;
     void SetBackVisible(bool visible) override;
     void EnableRunStarters(bool enabled) override;
-    // IChooseFilesPage
-    void SetTexts(const QString& header, const QString& description) override;
-    void SetPicture(TWizardPicture picture) override;
-    void SetChangeMainPassLinkVisible(bool visible) override;
-    // IShreddingSettingsPage
-    int SchemePosition() const override;
-    void SetStorageWarning(const QString& text) override { SetShredStorageWarning(text); }
-    // IHiddenItemsPage
-    void SetItems(const std::vector<THiddenItem>& items) override;
-    std::vector<THiddenItem> TickedItems() const override;
-    // IFinishPage
-    void SetResult(const QString& completedText, const QString& filesText,
-                   const std::vector<TFinishRow>& skipped) override;
 
-    QWidget* NewPage(const QString& pictureName, QVBoxLayout*& content);
     void CreateMainPage();
-    void CreateEncryptPage();
-    void CreateChooseFilesPage();
-    void CreateDecryptPage();
-    void CreateShredPage();
-    void CreateHiddenListPage();
     void CreatePicturePage();
-    void CreateFinishPage();
     void CreateButtonPanel();
     QPushButton* NewPanelButton(const QString& name, const QString& caption, const QString& hint,
                                 const QString& picture);
-    void NameLoadButton(QPushButton* button);
-    QLabel* NewChangePassLink(const QString& name, const QString& text, QWidget* parent);
     void FormCreate();
     void LoadPictures();
-    void FillSettingsControls();
+    void ShowPicture(TWizardPicture picture);
+    void ShowResultPage();
 
     void FormActivate();
     void OperationsListBoxClick(int position);
@@ -157,8 +126,6 @@ private:
     void ExitButtonClick();
     void FinishButtonClick();
     void ChangeMainPassLabel1Click();
-    void EncryptAlgorithmComboBoxChange(int index);
-    void ShredAlgorithmComboBoxChange(int index);
     void UpdateStatusText();
 
     TMainPassForm& MainPassDialog();
@@ -166,19 +133,14 @@ private:
     TOperationPassForm& OperationPassDialog();
 
     TWizardDriver* driver_ = nullptr;
-    std::unique_ptr<TEncryptionSettings> encryptionSettings_;
-    std::unique_ptr<TDecryptionSettings> decryptionSettings_;
     QStackedWidget* Notebook = nullptr;
     TOperationsListBox* OperationsListBox = nullptr;
-    TFilesTreeView* FilesTreeView = nullptr;
-    QComboBox* EncryptAlgorithmComboBox = nullptr;
-    QComboBox* ShredAlgorithmComboBox = nullptr;
-    QLabel* AlgorithmChooseLabel = nullptr;
-    QLabel* ShredAlgorithmDecsLabel = nullptr;
-    QLabel* ShredStorageWarningLabel = nullptr;
-    QLineEdit* EncryptPasswordEdit = nullptr;
-    QLineEdit* DecryptPasswordEdit = nullptr;
-    QListWidget* SkippedFilesListBox = nullptr;
+    TEncryptionSettingsPage* encryptPage_ = nullptr;
+    TChooseFilesPage* chooseFilesPage_ = nullptr;
+    TDecryptionSettingsPage* decryptPage_ = nullptr;
+    TShreddingSettingsPage* shredPage_ = nullptr;
+    THiddenItemsPage* hiddenPage_ = nullptr;
+    TFinishPage* finishPage_ = nullptr;
     QObject* PasswordOpenDialog = nullptr;
     QWidget* ButtonPanel = nullptr;
     QPushButton* OptionsButton = nullptr;

@@ -8,6 +8,7 @@
 
 #include "base/SecureMemory.h"
 #include "hide/HiddenConfig.h"
+#include "hide/MainPassword.h"
 #include "i18n/LangConstants.h"
 #include "i18n/LangData.h"
 #include "ui/LanguageController.h"
@@ -41,13 +42,9 @@ bool CheckMainPassword(TMainPassForm& form) {
         if (!HiddenItemsStore) return true;
         std::string typed = form.TypedText().toStdString();
         form.PasswordEdit->clear();
-        bool right = true;
-        if (HiddenItemsStore->HasPassword())
-            right = HiddenItemsStore->CheckPassword(typed);
-        else
-            HiddenItemsStore->SetPassword(typed);
+        const TMainPassResult result = ProveMainPassword(*HiddenItemsStore, typed);
         SecureZero(typed.data(), typed.size());
-        if (right) return true;
+        if (result != TMainPassResult::Wrong) return true;
         TMessageBox::Error(&form, QString::fromStdString(LangConstant("Wrong_password")));
     }
 }

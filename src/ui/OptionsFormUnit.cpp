@@ -26,18 +26,14 @@
 #include "ui/AccessibleNames.h"
 #include "ui/LanguageController.h"
 #include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/WindowLayout.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vantrel {
 
 namespace {
-
-// Hints show as tool tips and, like every hint of the program, in the main window's status bar.
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
 
 // Buttons and check boxes are named by their captions, labels by their texts, the controls
 // beside labels by those labels (FollowCaption), so the names follow every translation.
@@ -74,8 +70,6 @@ QPixmap ProductPicture(QSize box, qreal ratio) {
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
-
-QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "ui/WindowLayout.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QWidget>
+
+#include <vector>
 
 namespace vantrel {
 
@@ -18,6 +21,73 @@ void FitFixedSize(QWidget* window, QSize defaultSize) {
     const int needed =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
     window->setFixedSize(width, std::max(defaultSize.height(), needed));
+}
+
+namespace {
+
+// The items that take room: all but hidden controls.
+std::vector<QLayoutItem*> ShownItems(QLayout* layout) {
+    std::vector<QLayoutItem*> shown;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (!item->widget() || !item->widget()->isHidden()) shown.push_back(item);
+    }
+    return shown;
+}
+
+// Whether the layout is a box that lines its items up one way or the other.
+bool Along(QLayout* layout, QBoxLayout::Direction one, QBoxLayout::Direction other) {
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    return box && (box->direction() == one || box->direction() == other);
+}
+
+}  // namespace
+
+int LayoutMinWidth(QLayout* layout) {
+    const QMargins m = layout->contentsMargins();
+    const bool across = Along(layout, QBoxLayout::LeftToRight, QBoxLayout::RightToLeft);
+    const std::vector<QLayoutItem*> items = ShownItems(layout);
+    int width = 0;
+    for (QLayoutItem* item : items) width = across ? width + ItemMinWidth(item) : std::max(width, ItemMinWidth(item));
+    if (across && items.size() > 1) width += layout->spacing() * int(items.size() - 1);
+    return width + m.left() + m.right();
+}
+
+int LayoutHeightForWidth(QLayout* layout, int width) {
+    const QMargins m = layout->contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const bool down = Along(layout, QBoxLayout::TopToBottom, QBoxLayout::BottomToTop);
+    const std::vector<QLayoutItem*> items = ShownItems(layout);
+    int height = 0;
+    for (QLayoutItem* item : items) {
+        // Side by side, each item but the widest stays at its least width.
+        const int least = ItemMinWidth(item);
+        const int h = ItemHeightForWidth(
+            item, down ? inner : std::max(least, inner - (LayoutMinWidth(layout) - m.left() - m.right() - least)));
+        height = down ? height + h : std::max(height, h);
+    }
+    if (down && items.size() > 1) height += layout->spacing() * int(items.size() - 1);
+    return height + m.top() + m.bottom();
+}
+
+int ItemMinWidth(QLayoutItem* item) {
+    if (QLayout* layout = item->layout()) return LayoutMinWidth(layout);
+    QWidget* widget = item->widget();
+    if (!widget) return item->minimumSize().width();
+    if (widget->layout()) return std::max(widget->minimumWidth(), LayoutMinWidth(widget->layout()));
+    return std::max(widget->minimumWidth(), widget->sizePolicy().horizontalPolicy() & QSizePolicy::ShrinkFlag
+                                                ? widget->minimumSizeHint().width()
+                                                : widget->sizeHint().width());
+}
+
+int ItemHeightForWidth(QLayoutItem* item, int width) {
+    if (QLayout* layout = item->layout()) return LayoutHeightForWidth(layout, width);
+    QWidget* widget = item->widget();
+    if (!widget) return item->minimumSize().height();
+    if (widget->sizePolicy().verticalPolicy() == QSizePolicy::Ignored) return 0;
+    if (widget->layout()) return std::max(widget->minimumHeight(), LayoutHeightForWidth(widget->layout(), width));
+    const int least = std::max(widget->minimumHeight(), widget->minimumSizeHint().height());
+    return widget->hasHeightForWidth() ? std::max(least, widget->heightForWidth(width)) : least;
 }
 
 QString LongHint(const QString& hint) {

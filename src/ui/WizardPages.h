@@ -152,8 +152,9 @@ public:
     virtual void ClearPasswordFields() = 0;
 };
 
-// What the main window needs of the wizard layer: the operation list, the Next, Back and
-// Exit-as-Cancel buttons and the window's first activation act on the current wizard.
+// What the main window needs of the wizard layer: the operation list, the Next, Back and Exit
+// buttons and the window's first activation act on the current wizard. The wizards decide
+// what each press means; the window shows what they tell it.
 class TWizardDriver {
 public:
     virtual ~TWizardDriver() = default;
@@ -162,7 +163,10 @@ public:
     virtual void StartWizard(int position) = 0;
     virtual void Next() = 0;
     virtual void Back() = 0;
-    // The Exit button while it reads "&Cancel": the current wizard ends.
+    // The Exit button, which reads "&Cancel" while a wizard goes: ends the current wizard and
+    // returns false; with no wizard it returns true, and the window closes.
+    virtual bool Exit() = 0;
+    // The current wizard, if any, ends.
     virtual void CancelWizard() = 0;
     // First activation, after the main-password step: the wizards the command line asks for.
     virtual void ActivateFromCommandLine() = 0;

@@ -4,14 +4,14 @@
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
 #include "ui/PasswordFields.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 
 namespace vantrel {
 
 const TOperationPathClass TDecryptPath::Class{"TDecryptPath", &TDecryptPath::GetCmdLineParameter,
                                               &TDecryptPath::ActivateOnCmdLine};
 
-TDecryptPath::TDecryptPath(TWizardController& owner) : TOperationPath(owner) {
+TDecryptPath::TDecryptPath(IWizardOwner& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TDecryptChooseFiles>(*this));
     Steps.push_back(std::make_unique<TDecryptSettings>(*this));
     Window().ChooseFilesPage().SetPicture(TWizardPicture::Decrypt);
@@ -24,7 +24,7 @@ TDecryptPath::TDecryptPath(TWizardController& owner) : TOperationPath(owner) {
 // However the wizard ends, the tree lists every file again afterwards.
 TDecryptPath::~TDecryptPath() { Window().ChooseFilesPage().SetDecryptFilter(false); }
 
-void TDecryptPath::ActivateOnCmdLine(TWizardController& owner) {
+void TDecryptPath::ActivateOnCmdLine(IWizardOwner& owner) {
     TDecryptPath* path = StartPath<TDecryptPath>(owner);
     path->Next();
     owner.LoadCommandLineFiles();
@@ -47,12 +47,9 @@ void TDecryptSettings::Back() {
 // No check of the password: one that does not open a file brings up the password dialog.
 void TDecryptSettings::Next() {
     if (Path.Owner().IsRunActive()) return;
-    auto operation = std::make_unique<TDecrypt>();
     const IDecryptionSettingsPage& page = Path.Window().DecryptionSettingsPage();
-    operation->PasswordBytes = PasswordBytes(page.Password());
-    operation->DeleteSource = page.DeleteAfter();
+    auto operation = MakeDecryption(PasswordBytes(page.Password()), page.DeleteAfter());
     Path.Window().ChooseFilesPage().SetDecryptFilter(false);
-    SetProgressPassCount(1);
     Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);
 }
 

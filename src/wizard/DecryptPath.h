@@ -10,12 +10,12 @@ class TDecryptPath : public TOperationPath {
     Q_OBJECT
 
 public:
-    explicit TDecryptPath(TWizardController& owner);
+    explicit TDecryptPath(IWizardOwner& owner);
     ~TDecryptPath() override;
 
-    static bool Admit(TWizardController&) { return true; }
+    static bool Admit(IWizardOwner&) { return true; }
     static std::string GetCmdLineParameter() { return "/decrypt"; }
-    static void ActivateOnCmdLine(TWizardController& owner);
+    static void ActivateOnCmdLine(IWizardOwner& owner);
     static const TOperationPathClass Class;
 };
 

@@ -1,18 +1,17 @@
 #include "wizard/EncryptPath.h"
 
-#include "encryption/CryptoAlgorithms.h"
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
 #include "ui/MessageBox.h"
 #include "ui/PasswordFields.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 
 namespace vantrel {
 
 const TOperationPathClass TEncryptPath::Class{"TEncryptPath", &TEncryptPath::GetCmdLineParameter,
                                               &TEncryptPath::ActivateOnCmdLine};
 
-TEncryptPath::TEncryptPath(TWizardController& owner) : TOperationPath(owner) {
+TEncryptPath::TEncryptPath(IWizardOwner& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TEncryptChooseFiles>(*this));
     Steps.push_back(std::make_unique<TEncryptSettings>(*this));
     Window().ChooseFilesPage().SetPicture(TWizardPicture::Encrypt);
@@ -20,7 +19,7 @@ TEncryptPath::TEncryptPath(TWizardController& owner) : TOperationPath(owner) {
     SetChooseFilesTexts("Choose_files_to_encrypt", "Choose_files_to_encrypt_full");
 }
 
-void TEncryptPath::ActivateOnCmdLine(TWizardController& owner) {
+void TEncryptPath::ActivateOnCmdLine(IWizardOwner& owner) {
     TEncryptPath* path = StartPath<TEncryptPath>(owner);
     path->Next();
     path->Window().Buttons().SetBackVisible(false);
@@ -49,17 +48,9 @@ void TEncryptSettings::Next() {
         page.FocusPassword();
         return;
     }
-    const int position = page.AlgorithmPosition();
-    if (position < 0 || position >= AlgorithmCount() || Path.Owner().IsRunActive()) return;
-
-    auto operation = std::make_unique<TEncrypt>();
-    operation->CryptoAlgorithm = &AlgorithmAt(position);
-    // Every pass of the all-at-once entry reports the whole file again.
-    const bool allAtOnce = dynamic_cast<TAllAtOnceAlgorithm*>(operation->CryptoAlgorithm) != nullptr;
-    SetProgressPassCount(allAtOnce ? AlgorithmCount() - 1 : 1);
-    operation->PasswordBytes = PasswordBytes(password);
-    operation->DeleteSource = page.DeleteAfter();
-    Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);
+    if (Path.Owner().IsRunActive()) return;
+    auto operation = MakeEncryption(page.AlgorithmPosition(), PasswordBytes(password), page.DeleteAfter());
+    if (operation) Path.Owner().StartRun(std::move(operation), TSelectionMode::FilesOnly);
 }
 
 }  // namespace vantrel

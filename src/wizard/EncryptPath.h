@@ -9,11 +9,11 @@ class TEncryptPath : public TOperationPath {
     Q_OBJECT
 
 public:
-    explicit TEncryptPath(TWizardController& owner);
+    explicit TEncryptPath(IWizardOwner& owner);
 
-    static bool Admit(TWizardController&) { return true; }
+    static bool Admit(IWizardOwner&) { return true; }
     static std::string GetCmdLineParameter() { return "/encrypt"; }
-    static void ActivateOnCmdLine(TWizardController& owner);
+    static void ActivateOnCmdLine(IWizardOwner& owner);
     static const TOperationPathClass Class;
 };
 

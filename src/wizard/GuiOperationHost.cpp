@@ -7,7 +7,7 @@
 #include "platform/CodePage.h"
 #include "ui/MessageBox.h"
 #include "ui/PasswordFields.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 #ifdef __SANITIZE_THREAD__
@@ -47,7 +47,7 @@ private:
 
 }  // namespace
 
-TGuiOperationHost::TGuiOperationHost(TWizardController& owner) : owner_(owner) {}
+TGuiOperationHost::TGuiOperationHost(IRunOwner& owner) : owner_(owner) {}
 
 template <class Fn>
 void TGuiOperationHost::RunOnGuiThread(Fn&& fn) {

@@ -12,7 +12,7 @@
 
 namespace vantrel {
 
-class TWizardController;
+class IRunOwner;
 
 // The worker's host in the desktop program. The password dialog, the worker's messages and
 // the finish page run on the GUI thread while the worker waits (a blocking queued call);
@@ -26,7 +26,7 @@ class TGuiOperationHost : public QObject, public IOperationHost {
     Q_OBJECT
 
 public:
-    explicit TGuiOperationHost(TWizardController& owner);
+    explicit TGuiOperationHost(IRunOwner& owner);
 
     bool AskPassword(const std::string& promptFileName, ByteString& password) override;
     void ShowMessage(const std::string& text) override;
@@ -56,7 +56,7 @@ private:
     template <class Fn>
     void RunOnGuiThread(Fn&& fn);
 
-    TWizardController& owner_;
+    IRunOwner& owner_;
     std::atomic<bool> abandoned_{false};
     int callDepth_ = 0;  // GUI thread only
     // The worker's call for RunPendingCall; set by the worker while it waits for the answer.

@@ -1,7 +1,7 @@
 #include "wizard/HidePath.h"
 
 #include "operations/Operations.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
@@ -10,12 +10,12 @@ bool HideRefused = false;
 
 const TOperationPathClass THidePath::Class{"THidePath", &THidePath::GetCmdLineParameter, &THidePath::ActivateOnCmdLine};
 
-bool THidePath::Admit(TWizardController& owner) {
+bool THidePath::Admit(IWizardOwner& owner) {
     HideRefused = !owner.Window().CheckMainPassword();
     return !HideRefused;
 }
 
-THidePath::THidePath(TWizardController& owner) : TOperationPath(owner, TOwnWindowSetup{}) {
+THidePath::THidePath(IWizardOwner& owner) : TOperationPath(owner, TOwnWindowSetup{}) {
     EnterWizardMode();
     SetNextCaption("Hide");
     SetStepHint("Hiding_files_step1");
@@ -30,7 +30,7 @@ THidePath::THidePath(TWizardController& owner) : TOperationPath(owner, TOwnWindo
 THidePath::~THidePath() { Window().ChooseFilesPage().SetChangeMainPassLinkVisible(false); }
 
 // Nothing is asked after the main password: hiding starts at once.
-void THidePath::ActivateOnCmdLine(TWizardController& owner) {
+void THidePath::ActivateOnCmdLine(IWizardOwner& owner) {
     if (!StartPath<THidePath>(owner)) return;
     owner.LoadCommandLineFiles();
     owner.StartRun(std::make_unique<THide>(), TSelectionMode::WholeItems);

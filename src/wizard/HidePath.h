@@ -12,13 +12,13 @@ class THidePath : public TOperationPath {
     Q_OBJECT
 
 public:
-    explicit THidePath(TWizardController& owner);
+    explicit THidePath(IWizardOwner& owner);
     ~THidePath() override;
 
     // Asks for the main password; false (and HideRefused set) when the user cancels.
-    static bool Admit(TWizardController& owner);
+    static bool Admit(IWizardOwner& owner);
     static std::string GetCmdLineParameter() { return "/hide"; }
-    static void ActivateOnCmdLine(TWizardController& owner);
+    static void ActivateOnCmdLine(IWizardOwner& owner);
     static const TOperationPathClass Class;
 };
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "i18n/LangConstants.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
@@ -15,15 +15,13 @@ TOperationPath* g_currentPath = nullptr;
 
 }  // namespace
 
-QString ConstantText(std::string_view name) { return QString::fromStdString(LangConstant(name)); }
-
-TOperationPath::TOperationPath(TWizardController& owner) : owner_(owner) {
+TOperationPath::TOperationPath(IWizardOwner& owner) : owner_(owner) {
     EnterWizardMode();
     Window().ChooseFilesPage().BuildDrivesTree();  // no tick of an earlier wizard survives
     ShowPage(TMainPage::ChooseFiles);
 }
 
-TOperationPath::TOperationPath(TWizardController& owner, TOwnWindowSetup) : owner_(owner) {}
+TOperationPath::TOperationPath(IWizardOwner& owner, TOwnWindowSetup) : owner_(owner) {}
 
 TOperationPath::~TOperationPath() {
     Steps.clear();
@@ -77,6 +75,10 @@ void TOperationPath::SetChooseFilesTexts(std::string_view header, std::string_vi
 }
 
 void TOperationPath::ShowPage(TMainPage page) { Window().ShowPage(page); }
+
+std::string_view NextRefusal(TMainPage page, int checkedCount) {
+    return page == TMainPage::ChooseFiles && checkedCount < 1 ? "Please_select_files" : std::string_view();
+}
 
 void CreatePathRegistry() {
     delete g_pathRegistry;

@@ -9,15 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/QtText.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
 
 class TOperationPath;
-class TWizardController;
-
-// The text of a message constant, for a window.
-QString ConstantText(std::string_view name);
+class IWizardOwner;
 
 // One page of a wizard. A step shows its page in the Next of the step before it (the first
 // step's page is shown by the wizard's constructor) and restores the page before it in its
@@ -51,7 +49,7 @@ public:
     // and CurrentPath cleared), so the caller must not touch it afterwards.
     void Back();
 
-    TWizardController& Owner() const { return owner_; }
+    IWizardOwner& Owner() const { return owner_; }
     TWizardWindow& Window() const;
 
     int CurrentStep = 0;
@@ -67,23 +65,27 @@ public:
 
 protected:
     // The base constructor: wizard mode, the files tree rebuilt, the choose-files page.
-    explicit TOperationPath(TWizardController& owner);
+    explicit TOperationPath(IWizardOwner& owner);
     // For the wizards that set the window up themselves, after asking the main password.
     struct TOwnWindowSetup {};
-    TOperationPath(TWizardController& owner, TOwnWindowSetup);
+    TOperationPath(IWizardOwner& owner, TOwnWindowSetup);
 
     // Next and Back visible, the Exit button captioned "&Cancel".
     void EnterWizardMode();
 
 private:
-    TWizardController& owner_;
+    IWizardOwner& owner_;
 };
+
+// Why Next may not leave the page shown, as the message constant that says so; empty when it
+// may. The choose-files page wants a ticked item first.
+std::string_view NextRefusal(TMainPage page, int checkedCount);
 
 // A wizard kind as the command line knows it: its switch and how the command line starts it.
 struct TOperationPathClass {
     const char* ClassName;
     std::string (*GetCmdLineParameter)();
-    void (*ActivateOnCmdLine)(TWizardController& owner);
+    void (*ActivateOnCmdLine)(IWizardOwner& owner);
 };
 
 // The wizard kinds that the command line can start, in registration order.
@@ -106,7 +108,7 @@ void AbandonCurrentPath();
 // Starts a wizard of kind T and makes it current: T::Admit may refuse (the main password),
 // otherwise the wizard current before ends first. The new wizard, or null when refused.
 template <class T>
-T* StartPath(TWizardController& owner) {
+T* StartPath(IWizardOwner& owner) {
     if (!T::Admit(owner)) return nullptr;
     EndCurrentPath();
     auto path = std::make_unique<T>(owner);

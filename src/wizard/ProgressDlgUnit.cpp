@@ -25,7 +25,6 @@
 #include "operations/ProgressFigures.h"
 #include "ui/AccessibleNames.h"
 #include "ui/LanguageController.h"
-#include "wizard/OperationPathes.h"
 
 namespace vantrel {
 

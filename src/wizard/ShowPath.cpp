@@ -6,14 +6,14 @@
 #include "operations/FilesIterationThread.h"
 #include "operations/Operations.h"
 #include "ui/MessageBox.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
 
-bool TShowPath::Admit(TWizardController& owner) { return owner.Window().CheckMainPassword(); }
+bool TShowPath::Admit(IWizardOwner& owner) { return owner.Window().CheckMainPassword(); }
 
-TShowPath::TShowPath(TWizardController& owner) : TOperationPath(owner, TOwnWindowSetup{}) {
+TShowPath::TShowPath(IWizardOwner& owner) : TOperationPath(owner, TOwnWindowSetup{}) {
     EnterWizardMode();
     SetNextCaption("Show");
     SetStepHint("Showing_files_step1");
@@ -51,7 +51,7 @@ void TShowListOfHidden::Next() {
         else
             skipped.push_back({item.FilePath, show.LastReason()});
     }
-    TWizardController& owner = Path.Owner();  // the wizard and this step end next
+    IWizardOwner& owner = Path.Owner();  // the wizard and this step end next
     const QString completed = QString::fromStdString(show.GetCompletedText());
     const QString verb = QString::fromStdString(show.GetDoneVerb());
     EndCurrentPath();

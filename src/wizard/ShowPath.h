@@ -10,11 +10,11 @@ class TShowPath : public TOperationPath {
     Q_OBJECT
 
 public:
-    explicit TShowPath(TWizardController& owner);
+    explicit TShowPath(IWizardOwner& owner);
 
-    static bool Admit(TWizardController& owner);
+    static bool Admit(IWizardOwner& owner);
     static std::string GetCmdLineParameter() { return "/show"; }
-    static void ActivateOnCmdLine(TWizardController&) {}
+    static void ActivateOnCmdLine(IWizardOwner&) {}
 };
 
 class TShowListOfHidden : public TOperationStep {

@@ -6,7 +6,7 @@
 #include "shred/ShredAlgorithms.h"
 #include "shred/ShredStorage.h"
 #include "ui/MessageBox.h"
-#include "wizard/WizardController.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
@@ -38,7 +38,7 @@ QString StorageWarning(TOperationPath& path) {
 const TOperationPathClass TShredPath::Class{"TShredPath", &TShredPath::GetCmdLineParameter,
                                             &TShredPath::ActivateOnCmdLine};
 
-TShredPath::TShredPath(TWizardController& owner) : TOperationPath(owner) {
+TShredPath::TShredPath(IWizardOwner& owner) : TOperationPath(owner) {
     Steps.push_back(std::make_unique<TShredChooseFiles>(*this));
     Steps.push_back(std::make_unique<TShredSettings>(*this));
     Window().ChooseFilesPage().SetPicture(TWizardPicture::Shred);
@@ -46,7 +46,7 @@ TShredPath::TShredPath(TWizardController& owner) : TOperationPath(owner) {
     SetChooseFilesTexts("Choose_files_to_shred", "Choose_files_to_shred_full");
 }
 
-void TShredPath::ActivateOnCmdLine(TWizardController& owner) {
+void TShredPath::ActivateOnCmdLine(IWizardOwner& owner) {
     TShredPath* path = StartPath<TShredPath>(owner);
     path->Next();
     owner.LoadCommandLineFiles();

@@ -9,11 +9,11 @@ class TShredPath : public TOperationPath {
     Q_OBJECT
 
 public:
-    explicit TShredPath(TWizardController& owner);
+    explicit TShredPath(IWizardOwner& owner);
 
-    static bool Admit(TWizardController&) { return true; }
+    static bool Admit(IWizardOwner&) { return true; }
     static std::string GetCmdLineParameter() { return "/shred"; }
-    static void ActivateOnCmdLine(TWizardController& owner);
+    static void ActivateOnCmdLine(IWizardOwner& owner);
     static const TOperationPathClass Class;
 };
 

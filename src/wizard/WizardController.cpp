@@ -81,11 +81,24 @@ void TWizardController::StartWizard(int position) {
 
 void TWizardController::Next() {
     if (IsRunActive()) return;
-    if (TOperationPath* path = CurrentPath()) path->Next();
+    TOperationPath* path = CurrentPath();
+    if (!path) return;
+    const std::string_view refusal = NextRefusal(window_.CurrentPage(), window_.ChooseFilesPage().CheckedCount());
+    if (!refusal.empty()) {
+        TMessageBox::Information(window_.Window(), ConstantText(refusal));
+        return;
+    }
+    path->Next();
 }
 
 void TWizardController::Back() {
     if (TOperationPath* path = CurrentPath()) path->Back();
+}
+
+bool TWizardController::Exit() {
+    if (!CurrentPath()) return true;
+    CancelWizard();
+    return false;
 }
 
 void TWizardController::CancelWizard() { EndCurrentPath(); }

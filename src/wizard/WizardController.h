@@ -10,6 +10,7 @@
 
 #include "operations/FilesIterationThread.h"
 #include "wizard/ProgressDlgUnit.h"
+#include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
 
 namespace vantrel {
@@ -21,7 +22,7 @@ class TOperation;
 // a worker with the progress window beside, shows how each run ended, and stops a run when the
 // program quits. Create it right after the main window and destroy it before the window (it
 // registers the command-line wizard kinds while it lives).
-class TWizardController : public QObject, public TWizardDriver {
+class TWizardController : public QObject, public TWizardDriver, public IWizardOwner, public IRunOwner {
     Q_OBJECT
 
 public:
@@ -32,34 +33,35 @@ public:
     void StartWizard(int position) override;
     void Next() override;
     void Back() override;
+    bool Exit() override;
     void CancelWizard() override;
     void ActivateFromCommandLine() override;
     bool IsRunActive() const override;
     void PrepareQuit() override;
 
-    TWizardWindow& Window() const { return window_; }
+    TWizardWindow& Window() const override { return window_; }
     TProgressForm& ProgressForm() const { return *progress_; }
     IOperationHost& Host() const;
 
     // The last steps: start the operation on a worker over the ticked nodes (and the paths of
     // the command line), then show the progress window. False when it could not start: a run
     // is still active, or the program is quitting.
-    bool StartRun(std::unique_ptr<TOperation> operation, TSelectionMode mode);
+    bool StartRun(std::unique_ptr<TOperation> operation, TSelectionMode mode) override;
     // The finish page with the completion text, the count of the files done and those left alone.
     void ShowFinishPage(const QString& completedText, int doneCount, const QString& doneVerb,
-                        const std::vector<TSkippedFile>& skipped);
+                        const std::vector<TSkippedFile>& skipped) override;
 
     // What the worker has the GUI thread do (through the host).
-    void FinishRun(TFilesIterationThread& worker);
-    void ReleaseRun();
+    void FinishRun(TFilesIterationThread& worker) override;
+    void ReleaseRun() override;
     // The worker has ended (posted by the host).
-    void WorkerEnded(const std::shared_ptr<TFilesIterationThread>& worker);
-    void ShowWorkerMessage(const QString& text);
+    void WorkerEnded(const std::shared_ptr<TFilesIterationThread>& worker) override;
+    void ShowWorkerMessage(const QString& text) override;
 
     // A wizard ended: the paths the command line handed over belonged to it.
-    void WizardEnded();
+    void WizardEnded() override;
     // The list file's paths join the selection of the wizard being started.
-    void LoadCommandLineFiles();
+    void LoadCommandLineFiles() override;
 
 private:
     void RunEnded(const std::shared_ptr<TFilesIterationThread>& worker);

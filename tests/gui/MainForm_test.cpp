@@ -34,6 +34,17 @@ T* Child(QWidget& window, const char* name, const std::source_location& at = std
     return test::ChildOrFail<T>(window, QLatin1String(name), at);
 }
 
+// The wizard layer as the window sees it: it records each call, and Exit answers as the
+// wizards do, keeping the window open while one of them is current.
+class TDriver : public test::TRecordingDriver {
+public:
+    bool wizardCurrent = false;
+    bool Exit() override {
+        calls << QStringLiteral("Exit");
+        return !wizardCurrent;
+    }
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -195,9 +206,9 @@ private slots:
         QVERIFY2(shown[0].contains(QStringLiteral("missing.txt")), qPrintable(shown[0]));
     }
 
-    void ButtonsReachTheDriverAndNextWantsACheckedFile() {
+    void ButtonsReachTheDriver() {
         test::TEngineFixture engine;
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         form.show();
@@ -208,19 +219,16 @@ private slots:
         auto* exit = Child<QPushButton>(form, "ExitButton");
         next->show();
 
+        // Whether a page may be left is the wizards' to say: with nothing ticked, Next still
+        // reaches them, and the window says nothing of its own.
         form.ShowPage(TMainForm::PageChooseFiles);
-        TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        next->click();
-        QCOMPARE(TMessageBox::TakeShownTexts(), QStringList{QStringLiteral("Please select some files")});
-        QVERIFY(driver.calls.isEmpty());
-
-        form.ShowPage(TMainForm::PageEncrypt);
         next->click();
         Child<QPushButton>(form, "BackButton")->click();
-        exit->setText(QStringLiteral("&Cancel"));
+        driver.wizardCurrent = true;
         exit->click();
-        QCOMPARE(driver.calls, (QStringList{u"Next"_s, u"Back"_s, u"CancelWizard"_s}));
-        QVERIFY(form.isVisible());
+        QCOMPARE(driver.calls, (QStringList{u"Next"_s, u"Back"_s, u"Exit"_s}));
+        QVERIFY(TMessageBox::TakeShownTexts().isEmpty());
+        QVERIFY(form.isVisible());  // the wizard ended, not the program
 
         // The finish page: Exit hidden shows Finish, which leads back to page 0.
         form.ShowPage(TMainForm::PageFinish);
@@ -235,7 +243,7 @@ private slots:
 
     void OperationListHighlightsUnderThePointerAndStartsAfterAClick() {
         test::TEngineFixture engine;
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         form.show();
@@ -319,7 +327,7 @@ private slots:
         QFETCH(bool, stored);
         test::TEngineFixture engine;
         HiddenItemsStore->SetPassword(stored ? "kept" : "");
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         bool asked = false;
@@ -356,7 +364,7 @@ private slots:
         HiddenItemsStore->Load();
         const auto aside = HiddenItemsStore->DamagedCopy();
         QVERIFY(aside);
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
@@ -422,7 +430,7 @@ private slots:
     // The panel's buttons are flat: without a frame of its own, the keyboard focus on them is unseen.
     void PanelButtonShowsTheKeyboardFocusAndFinishHandsItToTheList() {
         test::TEngineFixture engine;
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         form.show();
@@ -457,7 +465,7 @@ private slots:
     // The change-password link is one Tab away from the list above it, and Return opens it.
     void ChangePasswordLinkIsReachedByOneTabAndOpensWithReturn() {
         test::TEngineFixture engine;
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         form.show();
@@ -482,7 +490,7 @@ private slots:
 
     void ExitButtonClosesTheWindowAndEndsTheLoop() {
         test::TEngineFixture engine;
-        test::TRecordingDriver driver;
+        TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
         form.show();

@@ -18,6 +18,7 @@
 #include "wizard/ShredPath.h"
 
 using namespace vantrel;
+using namespace Qt::StringLiterals;
 using vantrel::test::TWizardBench;
 
 class OperationPathesTest : public QObject {
@@ -142,6 +143,32 @@ private slots:
         QCOMPARE(CurrentPath()->CurrentStep, 1);
         QCOMPARE(bench.window.PageIndex(), 1);
         QVERIFY(!bench.wizards.IsRunActive());
+    }
+
+    // Only the choose-files page holds Next back, and only while nothing is ticked there.
+    void NextRefusal_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("choose files, none ticked") << int(TMainPage::ChooseFiles) << 0 << u"Please_select_files"_s;
+        QTest::newRow("choose files, one ticked") << int(TMainPage::ChooseFiles) << 1 << QString();
+        QTest::newRow("encryption settings, none ticked") << int(TMainPage::EncryptionSettings) << 0 << QString();
+        QTest::newRow("hidden items, none ticked") << int(TMainPage::HiddenItems) << 0 << QString();
+    }
+    void NextRefusal() {
+        QFETCH(int, page);
+        QFETCH(int, checked);
+        QFETCH(QString, refusal);
+        const std::string_view said = vantrel::NextRefusal(TMainPage(page), checked);
+        QCOMPARE(QString::fromLatin1(said.data(), qsizetype(said.size())), refusal);
+    }
+
+    // Exit with no wizard current is the program's end; the window closes.
+    void ExitWithoutAWizardClosesTheWindow() {
+        TWizardBench bench(drive);
+        QVERIFY(bench.window.isVisible());
+        bench.Click("ExitButton");
+        QVERIFY(!bench.window.isVisible());
     }
 
     void CancelButtonEndsTheWizard() {

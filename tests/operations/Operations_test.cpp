@@ -125,5 +125,23 @@ TEST_F(CryptOperations, TwoEncFilesOfOneNameLeaveBothVersions) {
     EXPECT_EQ(dir.Read("report"), "version 1");
 }
 
+// One factory for every front end: the algorithm by its list position, and the progress
+// counting every pass the algorithm makes over a file.
+TEST_F(CryptOperations, MakeEncryptionTakesTheListPositionAndSetsThePassCount) {
+    const int all = AlgorithmCount() - 1;
+    for (const int position : {0, all}) {
+        auto op = MakeEncryption(position, ByteString::FromAscii("pw"), true);
+        ASSERT_NE(op, nullptr) << position;
+        EXPECT_EQ(op->CryptoAlgorithm, &AlgorithmAt(position));
+        EXPECT_EQ(op->PasswordBytes, ByteString::FromAscii("pw"));
+        EXPECT_TRUE(op->DeleteSource);
+        EXPECT_EQ(ProgressPassCount(), position == all ? all : 1) << position;
+    }
+    EXPECT_EQ(MakeDecryption(ByteString::FromAscii("pw"), false)->DeleteSource, false);
+    EXPECT_EQ(ProgressPassCount(), 1);
+    EXPECT_EQ(MakeEncryption(-1, {}, false), nullptr);
+    EXPECT_EQ(MakeEncryption(AlgorithmCount(), {}, false), nullptr);
+}
+
 }  // namespace
 }  // namespace vantrel

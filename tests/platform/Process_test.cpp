@@ -23,5 +23,12 @@ TEST(StartProcessDetached, StartsWithTheArgumentsAsGivenAndReportsAMissingProgra
     EXPECT_FALSE(StartProcessDetachedFromPath("vantrel-no-such-program", {}));
 }
 
+TEST(OwnArguments, AreTheArgumentsThisProcessWasStartedWith) {
+    std::vector<std::string> given = ::testing::internal::GetArgvs();
+    ASSERT_FALSE(given.empty());
+    given.erase(given.begin());
+    EXPECT_EQ(OwnArguments(), given);
+}
+
 }  // namespace
 }  // namespace vantrel
