@@ -86,6 +86,15 @@ std::string AnsiToUtf8(const ByteString& bytes, int codePage) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
+bool IsLetterOfAnyScript(char32_t c, bool orDigit) {
+    // The system's tables classify UTF-16 units; beyond the first plane every character counts.
+    if (c >= 0x10000) return c <= 0x10FFFF;
+    const wchar_t unit = wchar_t(c);
+    WORD type = 0;
+    if (!::GetStringTypeW(CT_CTYPE1, &unit, 1, &type)) return false;
+    return (type & C1_ALPHA) || (orDigit && (type & C1_DIGIT));
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     const std::wstring wide = WideFrom(utf8, CP_UTF8);
     return std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size());

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cstdlib>
 
@@ -46,6 +47,13 @@ std::string ExecutableFolder() {
     const std::string exe = ExecutablePath();
     const auto separator = exe.find_last_of("\\/");
     return separator == std::string::npos ? std::string(".\\") : exe.substr(0, separator + 1);
+}
+
+bool NameMatchesMask(const std::string& name, const std::string& mask) {
+    const std::wstring wideName = WideName(name), wideMask = WideName(mask);
+    // A mask with ";" would be a list to PathMatchSpecW; ours is one mask.
+    if (wideName.empty() || wideMask.empty() || wideMask.find(L';') != std::wstring::npos) return false;
+    return ::PathMatchSpecW(wideName.c_str(), wideMask.c_str()) != FALSE;
 }
 
 std::string WithTrailingSeparator(std::string folder) {

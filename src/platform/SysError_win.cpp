@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-std::string FormatSysError(int code) {
+std::string SysErrorText(int code) {
     wchar_t* text = nullptr;
     // The system's own language; no inserts, which a message may name but we cannot fill.
     const DWORD length =
@@ -21,9 +21,13 @@ std::string FormatSysError(int code) {
         if (c > ' ' && c != '.' && c != 0x7F) break;
         message.pop_back();
     }
+    return message;
+}
+
+std::string FormatSysError(int code) {
     char head[32];
     std::snprintf(head, sizeof head, "Error #%d ", code);
-    return head + message;
+    return head + SysErrorText(code);
 }
 
 }  // namespace vantrel
