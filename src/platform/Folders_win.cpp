@@ -25,6 +25,17 @@ bool IsAbsolute(const std::string& path) {
            (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]));
 }
 
+// The process's own environment, as SetEnvironmentVariableW changes it.
+std::wstring Variable(const wchar_t* name) {
+    std::wstring value(256, L'\0');
+    for (;;) {
+        const DWORD n = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+        if (n == 0) return {};
+        if (n < value.size()) return value.substr(0, n);
+        value.resize(n);
+    }
+}
+
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -68,7 +79,7 @@ std::string WithoutTrailingSeparators(std::string path) {
 
 std::string RoamingDataRoot() {
     // Tests and portable set-ups give the roaming folder themselves.
-    if (const wchar_t* given = ::_wgetenv(L"VANTREL_APPDATA"); given && *given) {
+    if (const std::wstring given = Variable(L"VANTREL_APPDATA"); !given.empty()) {
         const std::string root = Utf8Name(given);
         if (IsAbsolute(root)) return WithTrailingSeparator(root);
     }

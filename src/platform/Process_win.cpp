@@ -72,9 +72,14 @@ std::string FindProgramInPath(const std::string& name) {
     // PATH only, as on the other systems; ".exe" when the name has no extension.
     wchar_t buffer[MAX_PATH] = {};
     wchar_t* filePart = nullptr;
-    const wchar_t* path = ::_wgetenv(L"PATH");
-    if (!path) return {};
-    const DWORD n = ::SearchPathW(path, wide.c_str(), L".exe", MAX_PATH, buffer, &filePart);
+    std::wstring path(4096, L'\0');
+    const DWORD pathLength = ::GetEnvironmentVariableW(L"PATH", path.data(), DWORD(path.size()));
+    if (pathLength == 0) return {};
+    if (pathLength >= path.size()) {
+        path.resize(pathLength);
+        if (::GetEnvironmentVariableW(L"PATH", path.data(), DWORD(path.size())) >= path.size()) return {};
+    }
+    const DWORD n = ::SearchPathW(path.c_str(), wide.c_str(), L".exe", MAX_PATH, buffer, &filePart);
     if (n == 0 || n >= MAX_PATH) return {};
     wchar_t full[MAX_PATH] = {};
     const DWORD m = ::GetFullPathNameW(buffer, MAX_PATH, full, nullptr);
