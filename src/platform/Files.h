@@ -20,6 +20,8 @@ constexpr TSystemHandle kNoHandle = -1;
 
 // Whether a system error code says that the file or a folder on the way to it does not exist.
 bool IsMissingFileCode(int code);
+// The system's code for a file too large for what was asked of it.
+extern const int kFileTooLargeCode;
 
 // A file that could not be opened, created, read or written; the message names the file.
 // The code is the system's (an errno value on POSIX, a Win32 error code on Windows).

@@ -170,6 +170,8 @@ void SyncFolderOf(const std::string& path) {
 
 bool IsMissingFileCode(int code) { return code == ENOENT || code == ENOTDIR; }
 
+const int kFileTooLargeCode = EFBIG;
+
 TFileStream::TFileStream(const std::string& path, TFileMode mode) : path_(path), shownPath_(path) {
     std::int64_t size = 0;
     handle_ = OpenOrThrow(path, mode, size);

@@ -264,6 +264,8 @@ HANDLE OpenOrThrow(const std::string& path, TFileMode mode, std::int64_t& size) 
 
 }  // namespace
 
+const int kFileTooLargeCode = ERROR_FILE_TOO_LARGE;
+
 bool IsMissingFileCode(int code) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
            code == ERROR_BAD_NETPATH;
