@@ -30,7 +30,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # The tests run the .exe files through Wine.
-find_program(VANTREL_WINE64 NAMES wine64 wine PATHS /usr/lib/wine)
-if(VANTREL_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTREL_WINE64})
+find_program(VANTREL_WINE NAMES wine)
+if(VANTREL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTREL_WINE})
 endif()

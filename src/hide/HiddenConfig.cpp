@@ -1,8 +1,6 @@
 #include "hide/HiddenConfig.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/PlainFile.h"
 #include "platform/ProfileFile.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 
@@ -100,12 +100,8 @@ std::string GetStoreFileName() {
     // Whatever stands there already is left to the reader to judge: opening a pipe to write
     // would wait for a reader for ever.
     if (FileExists(file)) return file;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) {
-        const int code = errno;
-        throw EFileError("Cannot create file " + file + ": " + std::strerror(code), code);
-    }
-    if (fd >= 0) ::close(fd);
+    if (const int code = CreatePrivateFileIfMissing(file))
+        throw EFileError("Cannot create file " + file + ": " + SysErrorText(code), code);
     return file;
 }
 
@@ -165,7 +161,7 @@ void THiddenConfig::Load() {
                                   "-" + TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
         if (const int code = RenamePath(file, aside))
             throw EProfileError("The record of hidden items " + file +
-                                " cannot be read, and it could not be kept aside: " + std::strerror(code));
+                                " cannot be read, and it could not be kept aside: " + SysErrorText(code));
         damagedCopy_ = aside;
         PasswordHash_.clear();
         passwordChanged_ = false;

@@ -6,5 +6,7 @@ namespace vantrel {
 
 // The system's text for an error number, framed as "Error #%d %s".
 std::string FormatSysError(int code);
+// The same text alone, without the frame or a closing full stop.
+std::string SysErrorText(int code);
 
 }  // namespace vantrel

@@ -5,7 +5,7 @@
 
 namespace vantrel {
 
-std::string FormatSysError(int code) {
+std::string SysErrorText(int code) {
     char buffer[256];
     // The GNU strerror_r may hand back a static text instead of filling the buffer.
     const char* text = ::strerror_r(code, buffer, sizeof buffer);
@@ -16,9 +16,13 @@ std::string FormatSysError(int code) {
         if (c > ' ' && c != '.' && c != 0x7F) break;
         message.pop_back();
     }
+    return message;
+}
+
+std::string FormatSysError(int code) {
     char head[32];
     std::snprintf(head, sizeof head, "Error #%d ", code);
-    return head + message;
+    return head + SysErrorText(code);
 }
 
 }  // namespace vantrel
