@@ -25,6 +25,7 @@ public:
 #ifdef _WIN32
     // Windows: a fresh folder under the temporary folder, named with "\\" as the system names
     // paths; its names are ASCII, so the narrow file streams below open them as they are.
+    // VANTREL_APPDATA stands for the roaming folder while it lives.
     TestFolder() {
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         std::random_device random;
@@ -33,8 +34,11 @@ public:
             if (std::filesystem::create_directory(folder)) path_ = folder.string() + "\\";
             if (attempt == 100) throw std::runtime_error("no temporary folder could be made");
         }
+        if (const char* old = std::getenv("VANTREL_APPDATA")) oldConfigHome_ = old;
+        ::_putenv_s("VANTREL_APPDATA", path_.c_str());
     }
     ~TestFolder() {
+        ::_putenv_s("VANTREL_APPDATA", oldConfigHome_ ? oldConfigHome_->c_str() : "");
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -64,7 +68,11 @@ public:
     // The folder itself, ending with "/".
     const std::string& Path() const { return path_; }
     // Where the program's data folder lies while XDG_CONFIG_HOME points here.
+#ifdef _WIN32
+    std::string DataFolder() const { return path_ + "Vantrel\\"; }
+#else
     std::string DataFolder() const { return path_ + "Vantrel/"; }
+#endif
     std::string File(const std::string& name) const { return path_ + name; }
 
     std::string Write(const std::string& name, const std::string& content) const {
@@ -83,9 +91,7 @@ public:
 
 private:
     std::string path_;
-#ifndef _WIN32
-    std::optional<std::string> oldConfigHome_;
-#endif
+    std::optional<std::string> oldConfigHome_;  // the variable that names the roaming folder
 };
 
 }  // namespace vantrel::test

@@ -473,9 +473,11 @@ bool TAtomicOutput::NameNamed(TReplaceMode mode) {
     bool renamed = replace ? DespiteReadOnly(wideTarget, [&] { return RenameByHandle(h, target_, true); })
                            : RenameByHandle(h, target_, false);
     DWORD code = renamed ? 0 : ::GetLastError();
-    if (!renamed && code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS && code != ERROR_ACCESS_DENIED) {
-        // A file system that cannot rename an open file: closed first, then moved. MoveFileExW
-        // without REPLACE_EXISTING refuses an existing name as the rename above does.
+    if (!renamed &&
+        (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION)) {
+        // A file system that cannot rename an open file: closed first, then moved, which leaves
+        // a moment in which a killed run would leave the hidden file. MoveFileExW without
+        // REPLACE_EXISTING refuses an existing name as the rename above does.
         ::CloseHandle(h);
         handle_ = kNoHandle;
         const std::wstring wideTemp = WidePath(Path());
