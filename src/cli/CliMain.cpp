@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "shred/ShredAlgorithms.h"
 #include "shred/ShredStorage.h"
@@ -104,7 +104,7 @@ Options Parse(const std::vector<std::string>& args) {
     // The engine takes full paths, as the file manager hands them over; a relative path
     // would also be recorded as such by hide.
     if (o.command != "show")
-        for (auto& p : o.paths) p = std::filesystem::absolute(p).lexically_normal().string();
+        for (auto& p : o.paths) p = FullPath(p);
     return o;
 }
 

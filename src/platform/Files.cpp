@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include <filesystem>
+
 namespace vantrel {
 
 namespace {
@@ -11,6 +13,19 @@ std::size_t LastSeparator(const std::string& path) {
 }
 
 }  // namespace
+
+// On Windows the path goes to the library as UTF-8 text explicitly: a narrow string would be
+// read in the ANSI code page there. On POSIX the bytes are the name, whatever they encode.
+std::string FullPath(const std::string& path) {
+#ifdef _WIN32
+    const std::u8string full = std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())))
+                                   .lexically_normal()
+                                   .u8string();
+    return std::string(full.begin(), full.end());
+#else
+    return std::filesystem::absolute(path).lexically_normal().string();
+#endif
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

@@ -264,6 +264,10 @@ private:
     bool active_ = false;
 };
 
+// The path made absolute against the working folder, "." and ".." resolved by their names
+// (links are not looked at).
+std::string FullPath(const std::string& path);
+
 // Joins a folder and a name without doubling the separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FolderOf(const std::string& path);  // with its trailing separator

@@ -357,6 +357,7 @@ TEST(FilesOnWindows, CyrillicAndGreekNamesMakeTheRoundTrip) {
     std::vector<std::string> expected(std::begin(names), std::end(names));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
+    EXPECT_EQ(FullPath(dir.Path() + "sub\\..\\" + names[0]), dir.File(names[0])) << "the name is no ANSI text";
     for (const auto& name : names) EXPECT_TRUE(DeleteFile(dir.File(name))) << name;
     EXPECT_EQ(EntriesIn(dir.Path()), 0);
 }
