@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "shred/ShredAlgorithms.h"
 #include "shred/ShredStorage.h"
@@ -103,7 +103,7 @@ Options Parse(const std::vector<std::string>& args) {
     // The engine takes full paths, as the file manager hands them over; a relative path
     // would also be recorded as such by hide.
     if (o.command != "show")
-        for (auto& p : o.paths) p = std::filesystem::absolute(p).lexically_normal().string();
+        for (auto& p : o.paths) p = FullPath(p);
     return o;
 }
 
