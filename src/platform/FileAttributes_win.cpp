@@ -36,12 +36,7 @@ int SetFileAttributesOf(const std::string& path, std::uint32_t attributes) {
 
 bool IsMissingPathError(int error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-std::string AttributeErrorText(int error) {
-    // The system's own text, without the "Error #n " that frames it in the log.
-    std::string text = FormatSysError(error);
-    const std::size_t start = text.find(' ', text.find('#'));
-    return start == std::string::npos ? text : text.substr(start + 1);
-}
+std::string AttributeErrorText(int error) { return SysErrorText(error); }
 
 std::vector<std::string> HiddenSystemNames(const std::string& folder) {
     std::vector<std::string> names;
