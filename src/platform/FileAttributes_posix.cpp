@@ -13,6 +13,7 @@
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/HiddenList_posix.h"
 
 namespace vantrel {
 
@@ -226,8 +227,13 @@ std::string AttributeErrorText(int error) {
     return std::strerror(error);
 }
 
+bool IsMissingPathError(int error) { return error == ENOENT; }
+
 std::vector<std::string> ReadHiddenList(const std::string& folder) {
     return ReadListForDisplay(WithTrailingSeparator(folder));
 }
+
+// Every name in ".hidden" is hidden and system at once.
+std::vector<std::string> HiddenSystemNames(const std::string& folder) { return ReadHiddenList(folder); }
 
 }  // namespace vantrel

@@ -129,7 +129,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
         raw = ReadFileBytes(path_, kProfileFileLimit);
     } catch (const EFileError& e) {
         // A file that is there but cannot be read must not be replaced by a save.
-        readFailed_ = e.Code() != ENOENT && e.Code() != ENOTDIR;
+        readFailed_ = !e.IsMissing();
         return;
     }
     damaged_ = raw.find('\0') != std::string::npos && !(raw.size() >= 2 && (raw[0] == '\xFF' || raw[0] == '\xFE'));
