@@ -56,9 +56,7 @@ TEST_F(HideShowTest, FilesAndFoldersAreHiddenRecordedAndShownAgain) {
     HideFile(file);
     HideFolder(folder);
     EXPECT_EQ(test::AttributesOf(file), kHiddenState);
-    if (test::FoldersKeepAttributes()) {
-        EXPECT_EQ(test::AttributesOf(folder), kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
-    }
+    EXPECT_EQ(test::AttributesOf(folder), kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
     EXPECT_EQ(test::AttributesOf(dir.File("docs/inner.txt")), inner);  // contents untouched
     EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, file}, {1, folder}}));
 
@@ -138,13 +136,10 @@ TEST_F(HideShowTest, HideSetsReadOnlyHiddenSystemAndShowClearsEveryAttribute) {
     HideFolder(folder);
     EXPECT_EQ(test::AttributesOf(file), kHiddenState);
     const std::uint32_t both = kFileAttributeHidden | kFileAttributeSystem;
-    if (test::FoldersKeepAttributes()) {
-        EXPECT_EQ(test::AttributesOf(folder) & both, both);
-    }
+    EXPECT_EQ(test::AttributesOf(folder) & both, both);
     auto names = HiddenSystemNames(dir.Path());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, test::FoldersKeepAttributes() ? std::vector<std::string>{"Φάκελος", "Отчёт.txt"}
-                                                   : std::vector<std::string>{"Отчёт.txt"});
+    EXPECT_EQ(names, (std::vector<std::string>{"Φάκελος", "Отчёт.txt"}));
 
     ShowFile(file, 0);
     ShowFolder(folder, 0);

@@ -30,12 +30,9 @@ TEST(FileAttributesTest, TheSystemsAttributesAreReplacedWhole) {
     ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeHidden | kFileAttributeSystem), 0);
     EXPECT_EQ(HiddenSystemNames(dir.Path()), std::vector<std::string>{"a.txt"});
     ASSERT_EQ(SetFileAttributesOf(dir.File("sub\\"), kFileAttributeHidden | kFileAttributeSystem), 0);
-    if (test::FoldersKeepAttributes()) {
-        EXPECT_EQ(GetFileAttributesOf(dir.File("sub\\")),
-                  kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
-        EXPECT_EQ(HiddenSystemNames(dir.Path()).size(), 2u);
-    }
-    EXPECT_EQ(GetFileAttributesOf(dir.File("sub\\")) & kFileAttributeDirectory, kFileAttributeDirectory);
+    EXPECT_EQ(GetFileAttributesOf(dir.File("sub\\")),
+              kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
+    EXPECT_EQ(HiddenSystemNames(dir.Path()).size(), 2u);
 
     int error = 0;
     EXPECT_EQ(GetFileAttributesOf(dir.File("missing"), &error), kInvalidFileAttributes);
