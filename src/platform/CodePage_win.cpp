@@ -60,6 +60,17 @@ ByteString Utf8ToAnsi(std::string_view utf8, int codePage) {
     CheckCodePage(codePage);
     std::wstring wide = WideFrom(utf8, CP_UTF8);
     if (wide.empty()) return {};
+    // No ANSI code page holds a character beyond the first plane; the system would give one
+    // "?" for each of its two UTF-16 units, the user typed one character.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const bool pair = i + 1 < wide.size() && wide[i] >= 0xD800 && wide[i] <= 0xDBFF && wide[i + 1] >= 0xDC00 &&
+                          wide[i + 1] <= 0xDFFF;
+        wide[kept++] = pair ? L'?' : wide[i];
+        if (pair) ++i;
+    }
+    SecureZero(wide.data() + kept, (wide.size() - kept) * sizeof(wchar_t));
+    wide.resize(kept);
     // No best fit: a character without a byte of its own becomes "?", never a look-alike
     // ("ł" is not "l" in a password).
     const DWORD flags = (codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 54936 || codePage == 50220 ||
