@@ -9,8 +9,19 @@ if(NOT VANTREL_GUI)
   return()
 endif()
 
-find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
-find_package(JPEG REQUIRED)
+# The window needs them; without it they are drawn only when Qt's SVG module is at hand (never
+# in a cross build for Windows, where no host Qt is searched).
+if(VANTREL_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
+  find_package(JPEG REQUIRED)
+else()
+  find_package(Qt6 QUIET COMPONENTS Gui Svg)
+  find_package(JPEG QUIET)
+  if(NOT Qt6Svg_FOUND OR NOT JPEG_FOUND)
+    message(STATUS "Qt's SVG module or libjpeg not found: the pictures are not drawn")
+    return()
+  endif()
+endif()
 
 add_executable(render_picture tools/render_picture.cpp)
 target_link_libraries(render_picture PRIVATE Qt6::Gui Qt6::Svg JPEG::JPEG)

@@ -14,11 +14,36 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#ifdef _WIN32
+#include <random>
+#endif
 
 namespace vantrel::test {
 
 class TestFolder {
 public:
+#ifdef _WIN32
+    // Windows: a fresh folder under the temporary folder, named with "\\" as the system names
+    // paths; its names are ASCII, so the narrow file streams below open them as they are.
+    // VANTREL_APPDATA stands for the roaming folder while it lives.
+    TestFolder() {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; path_.empty(); ++attempt) {
+            const auto folder = base / ("vantrel-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder)) path_ = folder.string() + "\\";
+            if (attempt == 100) throw std::runtime_error("no temporary folder could be made");
+        }
+        if (const char* old = std::getenv("VANTREL_APPDATA")) oldConfigHome_ = old;
+        ::_putenv_s("VANTREL_APPDATA", path_.c_str());
+    }
+    ~TestFolder() {
+        ::_putenv_s("VANTREL_APPDATA", oldConfigHome_ ? oldConfigHome_->c_str() : "");
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    static bool IsAbsolute(const std::string& name) { return std::filesystem::path(name).is_absolute(); }
+#else
     TestFolder() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vantrel-test-XXXXXX";
@@ -35,13 +60,19 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
+    static bool IsAbsolute(const std::string& name) { return name.starts_with("/"); }
+#endif
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
     // The folder itself, ending with "/".
     const std::string& Path() const { return path_; }
     // Where the program's data folder lies while XDG_CONFIG_HOME points here.
+#ifdef _WIN32
+    std::string DataFolder() const { return path_ + "Vantrel\\"; }
+#else
     std::string DataFolder() const { return path_ + "Vantrel/"; }
+#endif
     std::string File(const std::string& name) const { return path_ + name; }
 
     std::string Write(const std::string& name, const std::string& content) const {
@@ -52,7 +83,7 @@ public:
     }
     // Whole content of a file given by name inside the folder or by absolute path.
     std::string Read(const std::string& name) const {
-        std::ifstream in(name.starts_with("/") ? name : File(name), std::ios::binary);
+        std::ifstream in(IsAbsolute(name) ? name : File(name), std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();
@@ -60,7 +91,7 @@ public:
 
 private:
     std::string path_;
-    std::optional<std::string> oldConfigHome_;
+    std::optional<std::string> oldConfigHome_;  // the variable that names the roaming folder
 };
 
 }  // namespace vantrel::test

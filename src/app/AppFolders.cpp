@@ -17,7 +17,7 @@ std::optional<std::string> dataFolder;
 
 }  // namespace
 
-std::string DefaultDataFolder() { return RoamingDataRoot() + "Vantrel/"; }
+std::string DefaultDataFolder() { return WithTrailingSeparator(RoamingDataRoot() + "Vantrel"); }
 
 void InitAppFolders(const std::string& DataFolder) {
     {

@@ -27,7 +27,7 @@ void StartUp() {
     // 1. ProductName is a constant (InitFinal.h).
 
     // 2. Program and data folders; the data folder is created with its parents.
-    InitAppFolders(RoamingDataRoot() + std::string(ProductName) + "/");
+    InitAppFolders(WithTrailingSeparator(RoamingDataRoot() + std::string(ProductName)));
 
     // 3. Debug log, on only with the switch "-debug".
     InitLogger("-debug");

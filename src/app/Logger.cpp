@@ -1,8 +1,5 @@
 #include "app/Logger.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
@@ -14,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/PlainFile.h"
 #include "platform/Process.h"
 #include "platform/SysError.h"
 
@@ -45,22 +43,7 @@ void FileWriter(const std::string& text) {
     int error = 0;
     {
         std::lock_guard lock(writeLock);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error = errno;
-        } else {
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    error = n < 0 ? errno : EIO;
-                    break;
-                }
-                done += std::size_t(n);
-            }
-            if (::close(fd) != 0 && !error) error = errno;
-        }
+        error = AppendToFile(file, bytes.View());
     }
     // Raised outside the lock: the exception report of this very error writes a line too.
     if (error) throw EFileError("Cannot write to the log file " + file + ": " + SysErrorText(error), error);
@@ -83,7 +66,7 @@ void InitLogger(const std::string& Switch) { InitLogger(Switch, OwnArguments());
 void InitLogger(const std::string& Switch, const std::vector<std::string>& arguments) {
     lineWriter.store(&FileWriter);
     std::string exe = ExecutablePath();
-    exe = exe.substr(exe.rfind('/') + 1);
+    exe = BareName(exe);
     {
         std::lock_guard lock(stateLock);
         logFileName = GetDataFolder() + exe + ".log";

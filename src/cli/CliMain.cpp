@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/PrintableText.h"
-#include "cli/Terminal.h"
 #include "cli/TerminalHost.h"
 #include "crypto/Sha1.h"
 #include "encryption/CryptoAlgorithms.h"
@@ -20,6 +17,8 @@
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "shred/ShredAlgorithms.h"
 #include "shred/ShredStorage.h"
@@ -105,7 +104,7 @@ Options Parse(const std::vector<std::string>& args) {
     // The engine takes full paths, as the file manager hands them over; a relative path
     // would also be recorded as such by hide.
     if (o.command != "show")
-        for (auto& p : o.paths) p = std::filesystem::absolute(p).lexically_normal().string();
+        for (auto& p : o.paths) p = FullPath(p);
     return o;
 }
 
@@ -131,6 +130,22 @@ int SchemePositionOf(const std::string& spec) {
     for (int i = 0; i < count; ++i)
         if (spec == ShredAlgorithmList[std::size_t(i)]->ClassName()) return i;
     throw UsageError{"unknown scheme " + spec + " (see vantrel-cli schemes)"};
+}
+
+// The first line of a password file, without its line end; nothing when it cannot be read.
+// Bounded, so a device that never ends cannot hold the command; every copy is wiped.
+std::optional<std::string> FirstLineOf(const std::string& path) {
+    constexpr std::int64_t kMaxPasswordFile = 1 << 20;
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path, kMaxPasswordFile);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    std::string line(bytes, 0, bytes.find('\n'));
+    SecureZero(bytes.data(), bytes.size());
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 // The password as the user typed it, from the file or the terminal; nothing when it could
@@ -387,11 +402,11 @@ int Run(TCliContext& c, const std::vector<std::string>& args) {
 }
 
 int Main(int argc, char** argv) {
-    TCliContext context{std::cout, std::cerr};
-    context.askHidden = AskHidden;
-    context.askVisible = AskVisible;
-    context.haveTerminal = HaveTerminal();
-    context.drawProgress = StderrIsTerminal();
+    TCliContext context{ConsoleOut(), ConsoleErr()};
+    context.askHidden = [](const std::string& prompt) { return AskConsole(prompt, false); };
+    context.askVisible = [](const std::string& prompt) { return AskConsole(prompt, true); };
+    context.haveTerminal = HaveConsole();
+    context.drawProgress = StderrIsConsole();
     context.takeInterrupt = TakeInterrupt;
     InstallInterruptHandler();
     return Run(context, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -1,11 +1,9 @@
 #include "cli/TerminalHost.h"
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 #include "base/PrintableText.h"
-#include "cli/Terminal.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
@@ -13,28 +11,6 @@
 #include "platform/CodePage.h"
 
 namespace vantrel::cli {
-
-namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
-
-}  // namespace
-
-void InstallInterruptHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-
-bool TakeInterrupt() {
-    if (!g_interrupted) return false;
-    g_interrupted = 0;
-    return true;
-}
 
 bool TTerminalHost::AskPassword(const std::string& promptFileName, ByteString& password) {
     const std::string prompt = FormatMessageText(LangConstant("Enter_valid_pass"), {promptFileName});

@@ -40,9 +40,4 @@ private:
     std::mutex out_;  // the worker and the progress line share the error stream
 };
 
-// Installs the Ctrl-C handler that asks the current run to stop.
-void InstallInterruptHandler();
-// True once for each Ctrl-C since the last call.
-bool TakeInterrupt();
-
 }  // namespace vantrel::cli

@@ -147,7 +147,7 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
 
 bool TRunOutputs::Contains(const TFileIdentity& file) const {
     std::lock_guard lock(lock_);
-    return files_.count({file.device, file.inode}) != 0;
+    return files_.count({file.volume, file.fileIndex}) != 0;
 }
 
 bool TRunOutputs::Contains(const std::string& path) const {
@@ -157,7 +157,7 @@ bool TRunOutputs::Contains(const std::string& path) const {
 
 void TRunOutputs::Add(const TFileIdentity& file) {
     std::lock_guard lock(lock_);
-    files_.insert({file.device, file.inode});
+    files_.insert({file.volume, file.fileIndex});
 }
 
 std::string SanitizedStoredName(const std::string& name) {

@@ -1,8 +1,6 @@
 #include "hide/HiddenConfig.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/PlainFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/SysError.h"
 
@@ -101,12 +100,8 @@ std::string GetStoreFileName() {
     // Whatever stands there already is left to the reader to judge: opening a pipe to write
     // would wait for a reader for ever.
     if (FileExists(file)) return file;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) {
-        const int code = errno;
+    if (const int code = CreatePrivateFileIfMissing(file))
         throw EFileError("Cannot create file " + file + ": " + SysErrorText(code), code);
-    }
-    if (fd >= 0) ::close(fd);
     return file;
 }
 

@@ -1,8 +1,5 @@
 #include "i18n/LangConstants.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -18,18 +15,14 @@ unsigned char FoldAsciiLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
-// Letters of every script, classified by the C.UTF-8 locale so that the answer does not
-// depend on the user's locale. Without that locale any character beyond ASCII counts.
-bool IsLetterOfAnyScript(char32_t c, bool orDigit) {
+// Letters of every script, whatever the user's locale.
+bool IsNameLetter(char32_t c, bool orDigit) {
     if (c < 0x80) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         return letter || (orDigit && c >= '0' && c <= '9');
     }
     if (c == 0xFFFD) return false;  // what an invalid UTF-8 sequence decodes to
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    if (utf8 == locale_t(nullptr)) return true;
-    const auto wc = static_cast<wint_t>(c);
-    return orDigit ? iswalnum_l(wc, utf8) != 0 : iswalpha_l(wc, utf8) != 0;
+    return IsLetterOfAnyScript(c, orDigit);
 }
 
 std::string Quoted(std::string_view before, std::string_view name, std::string_view after) {
@@ -107,7 +100,7 @@ bool IsConstantName(std::string_view name) {
     bool first = true;
     for (std::size_t i = 0; i < units.size();) {
         const char32_t c = NextUtf16(units, i);
-        if (c != '_' && !IsLetterOfAnyScript(c, !first)) return false;
+        if (c != '_' && !IsNameLetter(c, !first)) return false;
         first = false;
     }
     return !first;

@@ -1,7 +1,5 @@
 #include "i18n/LanguageManager.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +8,7 @@
 #include "app/OptionsUnit.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 
 namespace vantrel {
 
@@ -43,10 +42,6 @@ int IdOfHeader(const TLang_CompTranslations& header) {
     } catch (const EConvertError&) {
         return 0;
     }
-}
-
-bool MatchesMask(const std::string& name, const std::string& mask) {
-    return ::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
 }  // namespace
@@ -86,7 +81,7 @@ int TLanguageManager::ScanLanguageFiles(const std::string& folder, const std::st
             // The mask picks files, not the folders to look into. Links to folders are not
             // followed, so a loop of links cannot trap the scan.
             if (descend && !entry.name.starts_with(".")) count += ScanLanguageFiles(full, mask, descend);
-        } else if (MatchesMask(entry.name, mask) && !DirectoryExists(full) && RegisterLanguageFile(full)) {
+        } else if (NameMatchesMask(entry.name, mask) && !DirectoryExists(full) && RegisterLanguageFile(full)) {
             ++count;
         }
     }

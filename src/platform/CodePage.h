@@ -18,6 +18,10 @@ ByteString Utf8ToAnsi(std::string_view utf8, int codePage);
 inline ByteString Utf8ToAnsi(std::string_view utf8) { return Utf8ToAnsi(utf8, SystemAnsiCodePage()); }
 std::string AnsiToUtf8(const ByteString& bytes, int codePage);
 
+// Whether a character is a letter (or, with orDigit, a letter or digit) of any script, by the
+// system's character tables rather than the user's locale.
+bool IsLetterOfAnyScript(char32_t c, bool orDigit);
+
 // Exact UTF-8 to UTF-16 (invalid sequences become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);

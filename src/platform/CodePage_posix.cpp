@@ -1,4 +1,6 @@
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -196,6 +198,15 @@ std::string AnsiToUtf8(const ByteString& bytes, int codePage) {
         sink += "\xEF\xBF\xBD";
         return std::size_t(1);
     });
+}
+
+bool IsLetterOfAnyScript(char32_t c, bool orDigit) {
+    // Classified by the C.UTF-8 locale so that the answer does not depend on the user's
+    // locale. Without that locale any character beyond ASCII counts.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    if (utf8 == locale_t(nullptr)) return c >= 0x80;
+    const auto wc = static_cast<wint_t>(c);
+    return orDigit ? iswalnum_l(wc, utf8) != 0 : iswalpha_l(wc, utf8) != 0;
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

@@ -1,42 +1,30 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vantrel {
 
-// Logical drives. On POSIX a drive is "/" or the mount point of a block-device or network
-// file system under /media, /run/media or /mnt. Its text is the mount path ("/",
-// "/media/ann/USB"); its root path is that with a trailing separator.
+// Logical drives. On Windows a drive is a letter with a colon ("C:"), its root path that with a
+// backslash ("C:\"). On POSIX, where drives have no letters, a drive is "/" or the mount point
+// of a block-device or network file system under /media, /run/media or /mnt; its text is the
+// mount path ("/", "/media/ann/USB"), its root path that with a trailing "/".
 enum class TDriveType { Unknown, Removable, Fixed, Remote, CDRom, RamDisk };
 
-// One line of /proc/self/mountinfo.
-struct TMountEntry {
-    std::string mountPoint;  // octal escapes (\040 and the like) undone
-    std::string fsType;
-    std::string source;
-    unsigned major = 0;
-    unsigned minor = 0;
-};
-
-// Reads the text of a mountinfo file; malformed lines are skipped.
-std::vector<TMountEntry> ParseMountInfo(std::string_view text);
-// The drives among the mounts, in order: "/" (always, mounted or not), then those under
-// /media, /run/media and /mnt, each group in path order; a mount point mounted over twice
-// counts once, as its latest mount.
-std::vector<TMountEntry> SelectDrives(const std::vector<TMountEntry>& mounts);
-// CD-ROM for iso9660 and udf, remote for network file systems, removable when the disk's
-// "removable" flag under sysRoot (/sys) is 1, fixed otherwise.
-TDriveType DriveTypeOf(const TMountEntry& mount, const std::string& sysRoot = "/sys");
-
-// The same, on the mounts of this process.
+// The drives the system reports, in order (on Windows by letter).
 std::vector<std::string> GetLogicalDrives();
-TDriveType GetDriveType(const std::string& drive);  // Unknown when it is no drive
-bool IsDriveReady(const std::string& drive);        // its size can be read (statvfs)
-// Whether the path, with or without a trailing separator, is a drive's mount path.
+TDriveType GetDriveType(const std::string& drive);  // Unknown when it is no drive or has no root folder
+// Whether the drive's size can be read; the system's critical-error dialogs (insert a disk)
+// are kept from showing while it is asked.
+bool IsDriveReady(const std::string& drive);
+// Whether the path, with or without a trailing separator, is a drive's root.
 bool IsDriveRoot(const std::string& path);
-// The drive text with a trailing separator ("/" stays "/").
+// The drive text with a trailing separator ("/" stays "/"); on Windows the letter in upper case.
 std::string DriveRootPath(const std::string& drive);
+
+// Tells every top-level window that a system setting changed, so that the shell applies the
+// drive policy again at once. Returns when the windows have handled it or a few seconds have
+// passed. Nothing to tell on POSIX, whose file managers watch the folders themselves.
+void BroadcastSettingChange();
 
 }  // namespace vantrel

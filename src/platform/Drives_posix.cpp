@@ -10,6 +10,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Folders.h"
+#include "platform/MountInfo_posix.h"
 
 namespace vantrel {
 
@@ -179,5 +180,7 @@ bool IsDriveRoot(const std::string& path) {
 }
 
 std::string DriveRootPath(const std::string& drive) { return WithTrailingSeparator(drive); }
+
+void BroadcastSettingChange() {}
 
 }  // namespace vantrel

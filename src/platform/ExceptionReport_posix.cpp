@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -81,15 +80,6 @@ void SetExceptionSink(TExceptionSink s, TReportWanted wanted) {
     sink.store(s, std::memory_order_release);
 }
 
-std::string Demangle(const char* mangledName) {
-    if (!mangledName) return {};
-    int status = 0;
-    char* text = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
-    std::string result = (status == 0 && text) ? text : mangledName;
-    std::free(text);
-    return result;
-}
-
 TStackFrame NameFrame(void* address) {
     TStackFrame f;
     f.address = address;
@@ -105,22 +95,6 @@ TStackFrame NameFrame(void* address) {
         f.routineOffset = where - reinterpret_cast<std::uintptr_t>(info.dli_saddr);
     }
     return f;
-}
-
-std::string FormatFrame(const TStackFrame& frame) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "0x%016" PRIxPTR, reinterpret_cast<std::uintptr_t>(frame.address));
-    std::string line = buffer;
-    line += ' ';
-    line += frame.module.empty() ? std::string("?") : frame.module;
-    if (!frame.routine.empty()) {
-        std::snprintf(buffer, sizeof buffer, "+0x%" PRIxPTR, frame.routineOffset);
-        line += ' ' + frame.routine + buffer;
-    } else if (!frame.module.empty()) {
-        std::snprintf(buffer, sizeof buffer, " +0x%" PRIxPTR, frame.moduleOffset);
-        line += buffer;
-    }
-    return line;
 }
 
 }  // namespace vantrel

@@ -6,8 +6,8 @@
 
 namespace vantrel {
 
-// Attribute values as the Windows FILE_ATTRIBUTE_* numbers, so that code written against
-// those numbers keeps its meaning. On POSIX they are stood in for:
+// File attributes, as the Windows FILE_ATTRIBUTE_* numbers. On Windows they are the file
+// system's own. On POSIX they are stood in for:
 //   hidden    the name begins with "." or is listed in its folder's ".hidden" file (the list
 //             that GNOME Files, Nemo, Caja and Dolphin honour)
 //   system    listed in ".hidden"
@@ -22,30 +22,31 @@ constexpr std::uint32_t kFileAttributeArchive = 0x20;
 constexpr std::uint32_t kFileAttributeNormal = 0x80;  // none of the others
 constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 
-// The attributes of what stands at the path, or kInvalidFileAttributes with *error set to
-// the errno when it cannot be read. A trailing separator is ignored.
+// Error codes below are the system's: Win32 codes on Windows, errno values on POSIX.
+
+// The attributes of what stands at the path, or kInvalidFileAttributes with *error set when
+// they cannot be read. A trailing separator is ignored.
 std::uint32_t GetFileAttributesOf(const std::string& path, int* error = nullptr);
 
-// Replaces the attributes: hidden or system lists the name in ".hidden"; neither removes it
-// (and the file, once empty); read-only takes every write permission from a file, its
-// absence gives the owner write permission back. Directory and archive bits are ignored.
-// All or nothing: a failure leaves the list and the permissions as they were. The list is
-// read, changed and replaced under a lock on its folder, so processes changing one folder
-// at once keep each other's names. Returns 0, or the errno of the failure (ENOENT for a
-// missing path, whose name is still taken off the list when the change shows it; EINVAL
-// for a name that cannot be listed, such as one holding a line break, or the root folder;
-// kErrorHiddenListUnusable when the folder's ".hidden" is no list that can be read).
+// Replaces the attributes of the file or folder (the directory bit is its own and is left
+// alone). Returns 0 or the error code of the failure. On Windows SetFileAttributesW. On POSIX:
+// hidden or system lists the name in ".hidden"; neither removes it (and the file, once
+// empty); read-only takes every write permission from a file, its absence gives the owner
+// write permission back; archive is ignored. All or nothing: a failure leaves the list and
+// the permissions as they were. The list is read, changed and replaced under a lock on its
+// folder, so processes changing one folder at once keep each other's names. A missing path's
+// name is still taken off the list when the change shows it; a name that cannot be listed
+// (one holding a line break, the root folder) gives EINVAL.
 int SetFileAttributesOf(const std::string& path, std::uint32_t attributes);
 
-// The folder's ".hidden" is not a regular file of bounded size (a pipe, a device, a link, a
-// huge file): it is never read, counts as no list for display, and refuses every change.
-constexpr int kErrorHiddenListUnusable = 0x10000;
+// Whether a failure of the two means that nothing stands at the path (or its folder).
+bool IsMissingPathError(int error);
 
-// A sentence fragment for a failure of SetFileAttributesOf ("Permission denied", ...).
+// A sentence fragment for a failure of SetFileAttributesOf ("Access is denied", ...).
 std::string AttributeErrorText(int error);
 
-// The names listed in a folder's ".hidden" file, in file order; empty when there is none or
-// it cannot be read.
-std::vector<std::string> ReadHiddenList(const std::string& folder);
+// The names in the folder that carry the hidden and the system attribute at once: items the
+// file manager never shows. Empty when the folder cannot be read.
+std::vector<std::string> HiddenSystemNames(const std::string& folder);
 
 }  // namespace vantrel

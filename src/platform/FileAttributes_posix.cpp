@@ -13,6 +13,7 @@
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/HiddenList_posix.h"
 #include "platform/SysError.h"
 
 namespace vantrel {
@@ -227,8 +228,13 @@ std::string AttributeErrorText(int error) {
     return SysErrorText(error);
 }
 
+bool IsMissingPathError(int error) { return error == ENOENT; }
+
 std::vector<std::string> ReadHiddenList(const std::string& folder) {
     return ReadListForDisplay(WithTrailingSeparator(folder));
 }
+
+// Every name in ".hidden" is hidden and system at once.
+std::vector<std::string> HiddenSystemNames(const std::string& folder) { return ReadHiddenList(folder); }
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,18 +35,18 @@ int LockWithin(int fd, std::chrono::milliseconds timeout) {
 }  // namespace
 
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout, bool inheritable) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | (inheritable ? 0 : O_CLOEXEC), 0600);
-    int code = fd_ < 0 ? errno : 0;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | (inheritable ? 0 : O_CLOEXEC), 0600);
+    int code = fd < 0 ? errno : 0;
     struct stat st {};
-    if (code == 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) code = EINVAL;
-    if (code == 0) code = LockWithin(fd_, timeout);
+    if (code == 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) code = EINVAL;
+    if (code == 0) code = LockWithin(fd, timeout);
     if (code != 0) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        if (fd >= 0) ::close(fd);
         throw EFileError("Cannot lock file " + path + ": " +
                              (code == EWOULDBLOCK ? std::string("another process holds it") : SysErrorText(code)),
                          code);
     }
+    handle_ = fd;
 }
 
 std::optional<TFileLock> TFileLock::OnFolder(const std::string& folder, std::chrono::milliseconds timeout, int* error) {
@@ -61,14 +62,15 @@ std::optional<TFileLock> TFileLock::OnFolder(const std::string& folder, std::chr
 }
 
 TFileLock::~TFileLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ != kNoHandle) ::close(int(handle_));
 }
 
-void CloseInheritedLock(int descriptor, const std::string& path) {
+void CloseInheritedLock(TSystemHandle descriptor, const std::string& path) {
     struct stat held {
     }, named{};
-    if (descriptor < 3 || ::fstat(descriptor, &held) != 0 || ::stat(path.c_str(), &named) != 0) return;
-    if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) ::close(descriptor);
+    const int fd = int(descriptor);
+    if (descriptor < 3 || descriptor > INT_MAX || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0) return;
+    if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) ::close(fd);
 }
 
 int RenamePath(const std::string& from, const std::string& to) {

@@ -13,11 +13,23 @@
 
 namespace vantrel {
 
+// An open file or folder as the system knows it (a descriptor on POSIX, a HANDLE on Windows),
+// carried as a number so that no system header reaches the engine.
+using TSystemHandle = std::intptr_t;
+constexpr TSystemHandle kNoHandle = -1;
+
+// Whether a system error code says that the file or a folder on the way to it does not exist.
+bool IsMissingFileCode(int code);
+// The system's code for a file too large for what was asked of it.
+extern const int kFileTooLargeCode;
+
 // A file that could not be opened, created, read or written; the message names the file.
+// The code is the system's (an errno value on POSIX, a Win32 error code on Windows).
 class EFileError : public std::runtime_error {
 public:
     EFileError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
     int Code() const { return code_; }
+    bool IsMissing() const { return IsMissingFileCode(code_); }
 
 private:
     int code_;
@@ -26,18 +38,18 @@ private:
 // Which file a name stood for, and the state of its contents: two looks that agree on all
 // of it saw the same file, unchanged in between (as far as the file system tells).
 struct TFileIdentity {
-    std::uint64_t device = 0, inode = 0;
+    std::uint64_t volume = 0, fileIndex = 0;  // the volume's serial number, the file's number on it
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
-    std::int64_t changedSeconds = 0, changedNanoseconds = 0;  // status change: a rename, chmod, link
-    bool isLink = false;
-    bool SameFile(const TFileIdentity& other) const { return device == other.device && inode == other.inode; }
+    std::int64_t changedSeconds = 0, changedNanoseconds = 0;  // status change: a rename, attributes, link
+    bool isLink = false;  // a link or junction (reparse point) itself, not what it leads to
+    bool SameFile(const TFileIdentity& other) const { return volume == other.volume && fileIndex == other.fileIndex; }
     bool operator==(const TFileIdentity&) const = default;
 };
 
 enum class TFileMode {
     Read,               // existing file, read only
-    ReadWriteExclusive  // existing file, read and write, with an exclusive advisory lock
+    ReadWriteExclusive  // existing file, read and write, shared with no other open (for shredding)
 };
 
 // A file on disk as a stream. Writes take every byte or throw (a full disk is an error).
@@ -66,14 +78,16 @@ public:
     // Whether the path names this very file (links not followed): the same file may have
     // more than one name, and on some file systems names differ in letter case only.
     bool IsSameFileAs(const std::string& path) const;
-    unsigned Permissions() const;  // the permission bits, as chmod takes them
+    // The permission bits, as chmod takes them; where files have none, 0666, or 0444 for a
+    // file with the READONLY attribute.
+    unsigned Permissions() const;
     TFileIdentity Identity() const;
 
 protected:
-    TFileStream(std::string path, int fd, std::string shownPath)
-        : fd_(fd), path_(std::move(path)), shownPath_(std::move(shownPath)) {}
+    TFileStream(std::string path, TSystemHandle handle, std::string shownPath)
+        : handle_(handle), path_(std::move(path)), shownPath_(std::move(shownPath)) {}
     void WriteThrough(const void* buffer, std::size_t count);
-    int fd_ = -1;
+    TSystemHandle handle_ = kNoHandle;
 
 private:
     std::size_t ReadThrough(void* buffer, std::size_t count);
@@ -93,10 +107,13 @@ enum class TReplaceMode {
 
 // The output of an operation, complete or nothing: bytes go to a temporary file in the
 // target's folder, and only Commit (after the last byte, flushed) names it as the target.
-// The temporary file is unnamed where the file system allows (O_TMPFILE), so a process
-// killed while writing leaves nothing behind; elsewhere it is a hidden named file that the
-// destructor removes. Either way it is readable by the owner only until Commit gives it the
-// permissions of a new file of the user's (0666 less the umask), within permissionLimit.
+// A process killed while writing leaves nothing behind and nothing another program could read:
+// on Linux the temporary file is unnamed where the file system allows (O_TMPFILE), elsewhere a
+// hidden named file that the destructor removes, readable by the owner only until Commit gives
+// it the permissions of a new file of the user's (0666 less the umask), within permissionLimit;
+// on Windows it is a hidden named file open to no one else and marked for deletion until
+// Commit, so the system removes it when the process ends in any way (READONLY when
+// permissionLimit has no owner write bit).
 // An output that is destroyed uncommitted leaves any existing file of the target's name as
 // it was. Writes are gathered into large blocks, and finished blocks are handed to the disk
 // while the rest is still being produced.
@@ -119,11 +136,11 @@ public:
     bool IsUnnamed() const { return Path().empty(); }
     // The digest of every byte written so far.
     std::uint64_t Digest() const;
-    // Which file Commit named: its device and inode (its times change with the naming).
+    // Which file Commit named: its volume and file number (its times change with the naming).
     const TFileIdentity& CommittedIdentity() const { return committedIdentity_; }
 
 private:
-    TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, int> temp);
+    TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, TSystemHandle> temp);
     void Flush();
     void VerifyOnDisk();
     bool NameUnnamed(TReplaceMode mode);
@@ -141,8 +158,8 @@ private:
 struct TDirEntry {
     std::string name;
     bool isDirectory = false;  // a real directory, not a link to one
-    bool isSymlink = false;
-    bool isRegular = false;  // a regular file, or a link to one
+    bool isSymlink = false;    // a link or junction (reparse point)
+    bool isRegular = false;    // a regular file, or a link to one
 };
 
 bool FileExists(const std::string& path);  // anything at the path, links not followed
@@ -150,14 +167,16 @@ bool FileExists(const std::string& path);  // anything at the path, links not fo
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
 enum class TDeleteResult { Deleted, Changed, Failed };
 // Removes the file at path only when it is still the file seen as `seen` (same file, same
-// size and times, not a link); Changed leaves it. Failed sets errno's text in `error`.
+// size and times, not a link); Changed leaves it. Failed sets the system's text in `error`.
 TDeleteResult DeleteIfUnchanged(const std::string& path, const TFileIdentity& seen, std::string& error);
 bool DirectoryExists(const std::string& path);     // a directory, links followed
 bool IsRegularFile(const std::string& path);       // a regular file, links followed
 std::int64_t FileSizeOf(const std::string& path);  // -1 when it cannot be read
 // Entries of a folder other than "." and "..", in name order; throws EFileError.
 std::vector<TDirEntry> ListDirectory(const std::string& path);
-// Removes a file, or a link without what it points to; false when it could not.
+// Removes a file, or a link without what it points to; false when it could not. A READONLY
+// attribute does not stand in the way (it is cleared first, and set again when the deletion
+// fails anyway).
 bool DeleteFile(const std::string& path);
 // What stands at a path, links not followed.
 enum class TPathKind { Missing, Regular, Directory, Link, Other };
@@ -172,7 +191,7 @@ class TFolderWalk {
 public:
     struct TVisitor {
         std::function<bool()> cancel;                                    // true: stop walking
-        std::function<void(std::string path, int folder)> file;          // a regular file
+        std::function<void(std::string path, int folder)> file;          // a regular file, by folder number
         std::function<void(std::string path, std::string reason)> skip;  // left out, and why
     };
 
@@ -203,23 +222,29 @@ private:
         int parent;        // -1 for a chosen folder
         std::string name;  // its name in the parent; a chosen folder's path
         std::string path;  // with its trailing separator
-        std::uint64_t device, inode;
+        std::uint64_t volume, fileIndex;
     };
-    int Record(int parent, std::string name, std::string path, int fd);
-    void List(int fd, int index, const std::string& path, const TVisitor& visitor);
-    // A descriptor of the listed folder, reopened from its chosen folder one name at a time
-    // without following links; -1 with errno set (ESTALE: it is another folder now).
-    int OpenFolder(int index);
+    int Record(int parent, std::string name, std::string path, TSystemHandle folder);
+    void List(TSystemHandle folder, int index, const std::string& path, const TVisitor& visitor);
+    // The listed folder, reopened from its chosen folder one name at a time without following
+    // links; kNoHandle with the system's code in *error when it cannot be, or when it is another
+    // folder now (ESTALE on POSIX, ERROR_FILE_INVALID on Windows).
+    TSystemHandle OpenFolder(int index, int* error);
+    void CloseHeld();
 
     std::vector<TFolder> folders_;
     int openIndex_ = -1;  // the folder the run is working in, kept open between its files
-    int openFd_ = -1;
+    // What is kept open of it: its handle last; where a held folder cannot be renamed, the way
+    // from its chosen folder to it before that.
+    std::vector<TSystemHandle> held_;
 };
 
 // While it lives, this thread's opens (TFileStream), deletions (DeleteFile) and look-ups
-// (PathKindOf, FileExists, IsRegularFile, FileSizeOf) of the listed path go through the
-// descriptor of the folder the walk listed it in, after checking that the folder is still
-// that folder; links are not followed there. The operation needs no other path to it.
+// (PathKindOf, FileExists, IsRegularFile, FileSizeOf) of the listed path reach the folder the
+// walk listed it in, after checking that the folder is still that folder, and never follow a
+// link at the file's name. On POSIX they go through the folder's descriptor; on Windows the
+// folders from the chosen one down are held open without delete sharing, so none of them can
+// be renamed or removed in between, and the path leads where the listing went.
 class TListedFileScope {
 public:
     TListedFileScope(TFolderWalk& walk, int folder, const std::string& path);
@@ -233,16 +258,27 @@ public:
 private:
     friend struct TListedAccess;
     std::string path_, name_;
-    int fd_ = -1;  // the walk's descriptor of the folder, not owned
+    TSystemHandle folder_ = kNoHandle;  // the walk's handle of the folder, not owned
     std::string refusal_;
     const TListedFileScope* outer_ = nullptr;
     bool active_ = false;
 };
 
+// The path made absolute against the working folder, "." and ".." resolved by their names
+// (links are not looked at).
+std::string FullPath(const std::string& path);
+
 // Joins a folder and a name without doubling the separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FolderOf(const std::string& path);  // with its trailing separator
 std::string BareName(const std::string& path);  // what follows the last separator
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+// Windows takes either slash in a path.
+constexpr bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+#else
 constexpr char kPathSeparator = '/';
+constexpr bool IsPathSeparator(char c) { return c == '/'; }
+#endif
 
 }  // namespace vantrel

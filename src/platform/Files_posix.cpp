@@ -27,6 +27,8 @@ namespace {
 // Reads ahead and gathered writes go in blocks of this size.
 constexpr std::size_t kBlock = 1 << 20;
 
+int Fd(TSystemHandle handle) { return int(handle); }
+
 }  // namespace
 
 // The listed file this thread is working on, if any (TListedFileScope).
@@ -36,7 +38,7 @@ struct TListedAccess {
     static const TListedFileScope* For(const std::string& path) {
         return current && current->path_ == path ? current : nullptr;
     }
-    static int Folder(const TListedFileScope& s) { return s.fd_; }
+    static int Folder(const TListedFileScope& s) { return int(s.folder_); }
     static const char* Name(const TListedFileScope& s) { return s.name_.c_str(); }
 };
 thread_local const TListedFileScope* TListedAccess::current = nullptr;
@@ -127,7 +129,7 @@ std::string TemporaryNameBeside(const std::string& target) {
 
 // The temporary output in the target's folder, readable by the owner only: unnamed where
 // the file system allows it (the path is then empty), named otherwise.
-std::pair<std::string, int> CreateTemporaryBeside(const std::string& target) {
+std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target) {
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
         const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -146,8 +148,8 @@ std::pair<std::string, int> CreateTemporaryBeside(const std::string& target) {
 
 TFileIdentity IdentityFromStat(const struct stat& st) {
     TFileIdentity id;
-    id.device = std::uint64_t(st.st_dev);
-    id.inode = std::uint64_t(st.st_ino);
+    id.volume = std::uint64_t(st.st_dev);
+    id.fileIndex = std::uint64_t(st.st_ino);
     id.size = std::int64_t(st.st_size);
     id.modifiedSeconds = std::int64_t(st.st_mtim.tv_sec);
     id.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_nsec);
@@ -167,9 +169,13 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+bool IsMissingFileCode(int code) { return code == ENOENT || code == ENOTDIR; }
+
+const int kFileTooLargeCode = EFBIG;
+
 TFileStream::TFileStream(const std::string& path, TFileMode mode) : path_(path), shownPath_(path) {
     std::int64_t size = 0;
-    fd_ = OpenOrThrow(path, mode, size);
+    handle_ = OpenOrThrow(path, mode, size);
     if (mode == TFileMode::Read) {
         // No larger than the file needs: a small file costs no large allocation per open.
         readAheadSize_ = std::size_t(std::clamp<std::int64_t>(size, 64, std::int64_t(kBlock)));
@@ -178,12 +184,12 @@ TFileStream::TFileStream(const std::string& path, TFileMode mode) : path_(path),
 }
 
 TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ != kNoHandle) ::close(Fd(handle_));
 }
 
 std::size_t TFileStream::ReadThrough(void* buffer, std::size_t count) {
     for (;;) {
-        ssize_t got = ::read(fd_, buffer, count);
+        ssize_t got = ::read(Fd(handle_), buffer, count);
         if (got >= 0) return std::size_t(got);
         if (errno != EINTR) Fail("Cannot read file", shownPath_, errno);
     }
@@ -216,7 +222,7 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 void TFileStream::WriteThrough(const void* buffer, std::size_t count) {
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     while (count > 0) {
-        ssize_t put = ::write(fd_, p, count);
+        ssize_t put = ::write(Fd(handle_), p, count);
         if (put < 0) {
             if (errno == EINTR) continue;
             Fail("Cannot write file", shownPath_, errno);
@@ -234,19 +240,19 @@ void TFileStream::Write(const void* buffer, std::size_t count) {
 
 std::int64_t TFileStream::Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail("Cannot read file", shownPath_, errno);
+    if (::fstat(Fd(handle_), &st) != 0) Fail("Cannot read file", shownPath_, errno);
     return std::int64_t(st.st_size);
 }
 
 void TFileStream::Seek(std::int64_t pos) {
-    if (::lseek(fd_, off_t(pos), SEEK_SET) < 0) Fail("Cannot seek in file", shownPath_, errno);
+    if (::lseek(Fd(handle_), off_t(pos), SEEK_SET) < 0) Fail("Cannot seek in file", shownPath_, errno);
     pos_ = pos;
     readAt_ = readEnd_ = 0;
 }
 
 void TFileStream::StartWriteback(std::int64_t from, std::int64_t count) {
 #ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(fd_, off_t(from), off_t(count), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(Fd(handle_), off_t(from), off_t(count), SYNC_FILE_RANGE_WRITE);
 #else
     (void)from;
     (void)count;
@@ -256,30 +262,31 @@ void TFileStream::StartWriteback(std::int64_t from, std::int64_t count) {
 bool TFileStream::IsSameFileAs(const std::string& path) const {
     struct stat mine {
     }, other{};
-    return ::fstat(fd_, &mine) == 0 && StatPath(path, other, false) == 0 && mine.st_dev == other.st_dev &&
+    return ::fstat(Fd(handle_), &mine) == 0 && StatPath(path, other, false) == 0 && mine.st_dev == other.st_dev &&
            mine.st_ino == other.st_ino;
 }
 
 unsigned TFileStream::Permissions() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail("Cannot read file", shownPath_, errno);
+    if (::fstat(Fd(handle_), &st) != 0) Fail("Cannot read file", shownPath_, errno);
     return unsigned(st.st_mode & 07777);
 }
 
 TFileIdentity TFileStream::Identity() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail("Cannot read file", shownPath_, errno);
+    if (::fstat(Fd(handle_), &st) != 0) Fail("Cannot read file", shownPath_, errno);
     return IdentityFromStat(st);
 }
 
 void TFileStream::Sync() {
-    if (::fdatasync(fd_) != 0) Fail("Cannot write file", shownPath_, errno);
+    if (::fdatasync(Fd(handle_)) != 0) Fail("Cannot write file", shownPath_, errno);
 }
 
 TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
     : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, int> temp)
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit,
+                             std::pair<std::string, TSystemHandle> temp)
     : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
 
 TAtomicOutput::~TAtomicOutput() {
@@ -316,11 +323,11 @@ std::uint64_t TAtomicOutput::Digest() const {
 // and reading it again reads what the disk holds rather than what was handed to it.
 void TAtomicOutput::VerifyOnDisk() {
     const std::int64_t size = TFileStream::Position();
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(Fd(handle_), 0, 0, POSIX_FADV_DONTNEED);
     TXxHash64 read;
     std::vector<std::uint8_t> block(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(size, 1), kBlock)));
     for (std::int64_t at = 0; at < size;) {
-        const ssize_t got = ::pread(fd_, block.data(), block.size(), off_t(at));
+        const ssize_t got = ::pread(Fd(handle_), block.data(), block.size(), off_t(at));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) Fail("Cannot read back file", target_, errno);
         if (got == 0) break;
@@ -328,7 +335,7 @@ void TAtomicOutput::VerifyOnDisk() {
         at += got;
     }
     // The copy read is dropped too: nobody asked for it to stay in memory.
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(Fd(handle_), 0, 0, POSIX_FADV_DONTNEED);
     if (std::int64_t(read.Length()) != size || read.Digest() != digest_.Digest())
         throw EFileError(
             "Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
@@ -344,7 +351,7 @@ void TAtomicOutput::Complete(bool verify) {
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
-    if (::fchmod(fd_, mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
+    if (::fchmod(Fd(handle_), mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (named) {
@@ -358,7 +365,7 @@ bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
 // replaces anything, so it can name the target itself only when nothing has that name;
 // to replace, it names a hidden temporary first and renames that over the target.
 bool TAtomicOutput::NameUnnamed(TReplaceMode mode) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
     const auto link = [&](const std::string& name) {
         return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     };
@@ -380,15 +387,15 @@ bool TAtomicOutput::NameUnnamed(TReplaceMode mode) {
             Fail("Cannot create file", target_, code);
         }
     }
-    const int code = ::close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
+    const int code = ::close(Fd(handle_)) == 0 ? 0 : errno;
+    handle_ = kNoHandle;
     if (code != 0) Fail("Cannot write file", target_, code);
     return true;
 }
 
 bool TAtomicOutput::NameNamed(TReplaceMode mode) {
-    const int code = ::close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
+    const int code = ::close(Fd(handle_)) == 0 ? 0 : errno;
+    handle_ = kNoHandle;
     if (code != 0) Fail("Cannot write file", target_, code);
     if (mode == TReplaceMode::KeepExisting) {
         // A hard link fails where the name exists, so no check can be overtaken by another
@@ -504,13 +511,17 @@ std::string TooDeepReason(const std::string& path) {
 
 }  // namespace
 
-TFolderWalk::~TFolderWalk() {
-    if (openFd_ >= 0) ::close(openFd_);
+TFolderWalk::~TFolderWalk() { CloseHeld(); }
+
+void TFolderWalk::CloseHeld() {
+    for (const TSystemHandle h : held_) ::close(Fd(h));
+    held_.clear();
+    openIndex_ = -1;
 }
 
-int TFolderWalk::Record(int parent, std::string name, std::string path, int fd) {
+int TFolderWalk::Record(int parent, std::string name, std::string path, TSystemHandle fd) {
     struct stat st {};
-    ::fstat(fd, &st);
+    ::fstat(Fd(fd), &st);
     folders_.push_back({parent, std::move(name), std::move(path), std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
     return int(folders_.size() - 1);
 }
@@ -540,9 +551,10 @@ int TFolderWalk::Below(int folder, const std::string& name, const TVisitor& visi
         visitor.skip(path, TooDeepReason(path));
         return -1;
     }
-    const int parent = OpenFolder(folder);
+    int error = 0;
+    const int parent = Fd(OpenFolder(folder, &error));
     if (parent < 0) {
-        visitor.skip(path, Unlistable(path, errno));
+        visitor.skip(path, Unlistable(path, error));
         return -1;
     }
     struct stat st {};
@@ -562,15 +574,17 @@ int TFolderWalk::Below(int folder, const std::string& name, const TVisitor& visi
 
 void TFolderWalk::WalkFrom(int folder, const TVisitor& visitor) {
     const std::string& path = folders_[std::size_t(folder)].path;
-    const int at = OpenFolder(folder);
+    int error = 0;
+    const int at = Fd(OpenFolder(folder, &error));
     const int fd = at < 0 ? -1 : ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return visitor.skip(path, Unlistable(path, errno));
+    if (fd < 0) return visitor.skip(path, Unlistable(path, at < 0 ? error : errno));
     List(fd, folder, path, visitor);
 }
 
 void TFolderWalk::FileBelow(int folder, const std::string& name, const TVisitor& visitor) {
     std::string path = folders_[std::size_t(folder)].path + name;
-    const int parent = OpenFolder(folder);
+    int error = 0;
+    const int parent = Fd(OpenFolder(folder, &error));
     struct stat st {};
     if (parent >= 0 && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
         return visitor.skip(path, LinkReason(path));
@@ -581,7 +595,8 @@ void TFolderWalk::FileBelow(int folder, const std::string& name, const TVisitor&
 
 // Every folder is opened from its parent's descriptor without following a link, and its
 // identity is taken from that descriptor: what is recorded is what was listed.
-void TFolderWalk::List(int fd, int index, const std::string& path, const TVisitor& visitor) {
+void TFolderWalk::List(TSystemHandle folder, int index, const std::string& path, const TVisitor& visitor) {
+    const int fd = Fd(folder);
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         const int code = errno;
@@ -635,10 +650,9 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
     ::closedir(dir);
 }
 
-int TFolderWalk::OpenFolder(int index) {
-    if (index == openIndex_) return openFd_;
-    if (openFd_ >= 0) ::close(openFd_);
-    openFd_ = openIndex_ = -1;
+TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
+    if (index == openIndex_) return held_.back();
+    CloseHeld();
     std::vector<int> chain;
     for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
     int fd = -1;
@@ -650,27 +664,28 @@ int TFolderWalk::OpenFolder(int index) {
         const int code = errno;
         if (fd >= 0) ::close(fd);
         if (next < 0) {
-            errno = code;
-            return -1;
+            *error = code;
+            return kNoHandle;
         }
         struct stat st {};
-        if (::fstat(next, &st) != 0 || std::uint64_t(st.st_dev) != f.device || std::uint64_t(st.st_ino) != f.inode) {
+        if (::fstat(next, &st) != 0 || std::uint64_t(st.st_dev) != f.volume ||
+            std::uint64_t(st.st_ino) != f.fileIndex) {
             ::close(next);
-            errno = ESTALE;
-            return -1;
+            *error = ESTALE;
+            return kNoHandle;
         }
         fd = next;
     }
     openIndex_ = index;
-    openFd_ = fd;
+    held_.push_back(fd);
     return fd;
 }
 
 TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
     : path_(path), name_(BareName(path)) {
-    fd_ = walk.OpenFolder(folder);
-    if (fd_ < 0) {
-        const int code = errno;
+    int code = 0;
+    folder_ = walk.OpenFolder(folder, &code);
+    if (folder_ == kNoHandle) {
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT
                        ? "The folder of " + PrintableName(path) + " changed since it was listed; it was left alone."
@@ -679,7 +694,7 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
         return;
     }
     struct stat st {};
-    if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+    if (::fstatat(Fd(folder_), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
         refusal_ = PrintableName(path) +
                    " was replaced by a link since it was listed; neither it nor what it points to was touched.";
         return;
@@ -691,22 +706,6 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
 
 TListedFileScope::~TListedFileScope() {
     if (active_) TListedAccess::current = outer_;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == kPathSeparator) return folder + name;
-    return folder + kPathSeparator + name;
-}
-
-std::string FolderOf(const std::string& path) {
-    auto pos = path.find_last_of(kPathSeparator);
-    return pos == std::string::npos ? std::string("./") : path.substr(0, pos + 1);
-}
-
-std::string BareName(const std::string& path) {
-    auto pos = path.find_last_of(kPathSeparator);
-    return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
 }  // namespace vantrel

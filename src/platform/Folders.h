@@ -13,6 +13,9 @@ std::string ExecutableFolder();
 std::string RoamingDataRoot();
 // Creates a folder and every missing parent. True when the folder exists afterwards.
 bool CreateFolderWithParents(const std::string& folder);
+// Whether a file name matches a mask such as "*.lng" ("*" and "?" as wildcards), letter case
+// ignored.
+bool NameMatchesMask(const std::string& name, const std::string& mask);
 // The text with "/" appended unless it already ends with one ("" gives "/").
 std::string WithTrailingSeparator(std::string folder);
 // The text without the separators it ends with, except the one that is the root "/".

@@ -1,3 +1,4 @@
+#include <fnmatch.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,10 @@ std::string ExecutableFolder() {
     const std::string exe = ExecutablePath();
     const auto slash = exe.rfind('/');
     return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+}
+
+bool NameMatchesMask(const std::string& name, const std::string& mask) {
+    return ::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
 std::string WithTrailingSeparator(std::string folder) {

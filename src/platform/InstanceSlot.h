@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vantrel {
@@ -18,7 +19,7 @@ public:
     int Index() const { return index_; }
 
 private:
-    int fd_ = -1;
+    std::intptr_t lock_ = -1;  // the system's handle of the held lock file; -1 for none
     int index_ = -1;
 };
 

@@ -13,7 +13,7 @@ TInstanceSlot::TInstanceSlot(const std::string& folder, const std::string& stem,
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) return;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
+            lock_ = fd;
             index_ = n;
             return;
         }
@@ -22,7 +22,7 @@ TInstanceSlot::TInstanceSlot(const std::string& folder, const std::string& stem,
 }
 
 TInstanceSlot::~TInstanceSlot() {
-    if (fd_ >= 0) ::close(fd_);
+    if (lock_ >= 0) ::close(int(lock_));
 }
 
 }  // namespace vantrel

@@ -1,9 +1,5 @@
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +8,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/PlainFile.h"
 #include "platform/TextFile.h"
 
 namespace vantrel {
@@ -160,7 +157,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
         raw = ReadFileBytes(path_, kProfileFileLimit);
     } catch (const EFileError& e) {
         // A file that is there but cannot be read must not be replaced by a save.
-        readFailed_ = e.Code() != ENOENT && e.Code() != ENOTDIR;
+        readFailed_ = !e.IsMissing();
         return;
     }
     damaged_ = raw.find('\0') != std::string::npos && !(raw.size() >= 2 && (raw[0] == '\xFF' || raw[0] == '\xFE'));
@@ -346,19 +343,6 @@ void TIniFile::Save() const {
     const auto fail = [this]() -> void { throw EProfileError("Unable to write to " + path_); };
     if (readFailed_) fail();
 
-    // A file without owner write permission counts as read-only, as the attribute does on
-    // Windows; the rename below would otherwise replace it behind the user's back.
-    mode_t mode = 0;
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) fail();
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
     std::string content;
     if (utf8Bom_) content = "\xEF\xBB\xBF";
     const char* eol = crlf_ ? "\r\n" : "\n";
@@ -367,34 +351,7 @@ void TIniFile::Save() const {
         content += eol;
     }
 
-    std::string temp = path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail();
-    bool ok = ::fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        fail();
-    }
-    // The rename itself lives in the folder; flush it too so the new name survives a crash.
-    const auto slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (ReplaceFileContents(path_, content) != TReplaceResult::Done) fail();
 }
 
 bool ReadsBackWhole(std::string_view value) {

@@ -73,6 +73,15 @@ constexpr std::size_t kProfileValueLimit = 2047;
 // Larger files are not read as profile files.
 constexpr std::int64_t kProfileFileLimit = 64 << 20;
 
+// The Windows headers make these two names macros for the system's own functions; a source
+// that includes them before this header still means ours.
+#ifdef GetPrivateProfileString
+#undef GetPrivateProfileString
+#endif
+#ifdef WritePrivateProfileString
+#undef WritePrivateProfileString
+#endif
+
 // One-shot forms, as the program's settings code uses them.
 std::string GetPrivateProfileString(const std::string& file, std::string_view section, std::string_view key,
                                     std::string_view def);

@@ -6,9 +6,8 @@ namespace vantrel {
 
 // The system's text for an error number, framed as "Error #%d %s".
 std::string FormatSysError(int code);
-
-// The system's text for an error number as it stands. Safe on any thread, where strerror
-// may hand out one shared buffer.
+// The same text alone, without the frame or a closing full stop. Safe on any thread, where
+// strerror may hand out one shared buffer.
 std::string SysErrorText(int code);
 
 }  // namespace vantrel

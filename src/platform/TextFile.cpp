@@ -1,7 +1,5 @@
 #include "platform/TextFile.h"
 
-#include <cerrno>
-
 #include "base/SecureMemory.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -45,7 +43,8 @@ std::string ReadFileBytes(const std::string& path) {
 std::string ReadFileBytes(const std::string& path, std::int64_t maxBytes) {
     TFileStream file(path, TFileMode::Read);
     if (file.Size() > maxBytes)
-        throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
+        throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes",
+                         kFileTooLargeCode);
     std::string bytes;
     char chunk[65536];
     // The file may grow while it is read; the bound holds all the same.
@@ -54,7 +53,8 @@ std::string ReadFileBytes(const std::string& path, std::int64_t maxBytes) {
         if (n == 0) return bytes;
         bytes.append(chunk, n);
     }
-    throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
+    throw EFileError("Cannot read file " + path + ": larger than " + std::to_string(maxBytes) + " bytes",
+                     kFileTooLargeCode);
 }
 
 std::string DecodeLinesWithCrLf(const std::string& bytes) {

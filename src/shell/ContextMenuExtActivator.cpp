@@ -8,6 +8,7 @@
 #include "app/AppFolders.h"
 #include "app/OptionsUnit.h"
 #include "i18n/LangConstants.h"
+#include "shell/ContextMenuRegistration.h"
 #include "shell/DesktopActionEntries.h"
 #include "shell/NemoEntries.h"
 #include "shell/ScriptEntries.h"
@@ -20,6 +21,8 @@ namespace {
 
 std::string helperPath;
 std::atomic<bool> quitRequested{false};
+
+#ifndef _WIN32
 
 std::string ThunarActionsFile() { return ConfigHome() + "Thunar/uca.xml"; }
 
@@ -61,11 +64,46 @@ void RemoveEverything() {
     }
 }
 
+#endif
+
 }  // namespace
 
 void SetContextMenuHelperPath(std::string path) { helperPath = std::move(path); }
 
 std::string ContextMenuHelperPath() { return helperPath; }
+
+#ifdef _WIN32
+
+// Windows: the shell's own extension mechanism, registry entries naming the library beside the
+// program; the helper path is that library.
+void ActivateContextMenu() {
+    try {
+        RegisterContextMenuExtension(helperPath);
+    } catch (...) {
+        RequestQuit();
+        throw;
+    }
+    RequestQuit();
+}
+
+void DeactivateContextMenu() {
+    UnregisterContextMenuExtension();
+    RequestQuit();
+}
+
+bool ContextMenuEntriesPresent() { return ContextMenuExtensionRegistered(); }
+
+void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
+    SetContextMenuHelperPath(GetProgramFolder() + kContextMenuLibrary);
+    for (const auto& argument : arguments) {
+        if (argument == "/activate")
+            ActivateContextMenu();
+        else if (argument == "/deactivate")
+            DeactivateContextMenu();
+    }
+}
+
+#else
 
 void ActivateContextMenu() {
     if (helperPath.find_first_of("\r\n") != std::string::npos)
@@ -104,6 +142,8 @@ void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
             DeactivateContextMenu();
     }
 }
+
+#endif
 
 bool IsQuitRequested() { return quitRequested.load(); }
 

@@ -25,6 +25,9 @@ namespace vantrel {
 // Dependencies, the PCManFM family by TryExec when PATH leads to the program); the scripts
 // and Thunar's actions say so in a notification.
 // Each file manager has its writer (shell/FileManagerEntries.h); this module runs them in turn.
+// On Windows the shell has a mechanism of its own: the registry entries of
+// shell/ContextMenuRegistration.h for the library "VANTREL_CONTEXT_MENU.dll" in the program
+// folder, which then is the helper path; a registry write that fails raises ERegistryError.
 
 // The program that the entries call: set by start-up to the program folder followed by
 // "vantrel-context-menu".

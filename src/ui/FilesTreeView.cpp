@@ -200,8 +200,7 @@ void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* pare
     } catch (const EFileError&) {
         return;  // a folder that cannot be listed has no children
     }
-    // Hidden and system at once: on this platform, listed in the folder's ".hidden".
-    const std::vector<std::string> listed = ReadHiddenList(folder);
+    const std::vector<std::string> listed = HiddenSystemNames(folder);
     const std::unordered_set<std::string> skipped(listed.begin(), listed.end());
 
     struct TEntry {

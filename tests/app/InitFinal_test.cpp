@@ -10,6 +10,7 @@
 #include "hide/HiddenConfig.h"
 #include "i18n/LanguageManager.h"
 #include "operations/Operations.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
@@ -37,13 +38,15 @@ TEST_F(StartUpTest, CleanStartCreatesDataFolderAndWritesAppPath) {
 
     EXPECT_TRUE(std::filesystem::is_directory(home.DataFolder()));
     EXPECT_EQ(GetDataFolder(), home.DataFolder());
+#ifndef _WIN32
     const std::string registry = home.Read(home.DataFolder() + "registry.ini");
     EXPECT_NE(registry.find("[HKEY_CURRENT_USER\\Software\\Halcorne\\Vantrel]"), std::string::npos) << registry;
+#endif
 
     const auto appPath = ReadRegistryString(Root, Key, "AppPath");
     ASSERT_TRUE(appPath);
     EXPECT_EQ(*appPath, ExecutableFolder());
-    EXPECT_TRUE(appPath->ends_with("/"));
+    EXPECT_EQ(appPath->back(), kPathSeparator);
     // Without "-debug" there is no log.
     for (const auto& e : std::filesystem::directory_iterator(home.DataFolder()))
         EXPECT_NE(e.path().extension(), ".log") << e.path();
@@ -66,11 +69,8 @@ TEST_F(StartUpTest, BuildsTheRegistriesAndShutDownSavesTheStoreLast) {
 }
 
 TEST_F(StartUpTest, EveryStartRewritesAppPathAndKeepsOtherValues) {
-    std::filesystem::create_directories(home.DataFolder());
-    home.Write("Vantrel/registry.ini",
-               "[HKEY_CURRENT_USER\\Software\\Halcorne\\Vantrel]\nAppPath=/old/place/\n"
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer]\n"
-               "NoDrives=dword:0000000c\n");
+    WriteRegistryString(Root, Key, "AppPath", "/old/place/");
+    WriteRegistryDword(Root, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "NoDrives", 12);
     StartUp();
     EXPECT_EQ(ReadRegistryString(Root, Key, "AppPath").value_or(""), ExecutableFolder());
     EXPECT_EQ(ReadRegistryDword(Root, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "NoDrives"),

@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
+#include "SystemQuirks.h"
 #include "TestFolder.h"
 #include "app/Logger.h"
 #include "base/PrintableText.h"
 #include "hide/HiddenConfig.h"
 #include "operations/Operations.h"
 #include "platform/FileAttributes.h"
+#ifndef _WIN32
+#include "platform/HiddenList_posix.h"
+#endif
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
+#include "platform/Registry.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 namespace {
@@ -42,21 +51,113 @@ TEST_F(HideShowTest, FilesAndFoldersAreHiddenRecordedAndShownAgain) {
     std::filesystem::create_directory(dir.File("docs"));
     dir.Write("docs/inner.txt", "y");
     const std::string folder = dir.File("docs/");
+    const std::uint32_t inner = test::AttributesOf(dir.File("docs/inner.txt"));
 
     HideFile(file);
     HideFolder(folder);
-    EXPECT_EQ(GetFileAttributesOf(file), kHiddenState);
-    EXPECT_EQ(GetFileAttributesOf(folder), kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
-    EXPECT_EQ(GetFileAttributesOf(dir.File("docs/inner.txt")), kFileAttributeNormal);  // contents untouched
+    EXPECT_EQ(test::AttributesOf(file), kHiddenState);
+    EXPECT_EQ(test::AttributesOf(folder), kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
+    EXPECT_EQ(test::AttributesOf(dir.File("docs/inner.txt")), inner);  // contents untouched
     EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, file}, {1, folder}}));
 
     ShowFolder(folder, 1);
     ShowFile(file, 0);
-    EXPECT_EQ(GetFileAttributesOf(file), kFileAttributeNormal);
-    EXPECT_EQ(GetFileAttributesOf(folder), kFileAttributeDirectory);
+    EXPECT_EQ(test::AttributesOf(file), kFileAttributeNormal);
+    EXPECT_EQ(test::AttributesOf(folder), kFileAttributeDirectory);
     EXPECT_TRUE(Items().empty());
     EXPECT_FALSE(FileExists(dir.File(".hidden")));
     EXPECT_EQ(LogText(), "");  // nothing failed, and the log is off anyway
+}
+
+constexpr const char* kPolicyKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+
+std::optional<std::uint32_t> NoDrives() { return ReadRegistryDword("HKEY_CURRENT_USER", kPolicyKey, "NoDrives"); }
+
+TEST(DriveMaskBit, IsTheLettersBit) {
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"A:\\", 1}, {"C:\\", 4}, {"D:\\", 8}, {"Z:\\", 33554432},  {"C:", 4},   {"c:\\", 0}, {"/media/USB/", 0},
+        {"/", 0},    {"", 0},     {"C", 0},    {"\\\\server\\", 0}, {"[:\\", 0}, {"@:\\", 0}};
+    for (const auto& [root, bit] : cases) EXPECT_EQ(DriveMaskBit(root), bit) << root;
+}
+
+// A drive with a letter has its bit in the policy; the bits of drives hidden by other means
+// stay through every hide and show.
+TEST_F(HideShowTest, DriveLettersAreHiddenByTheirBitInNoDrives) {
+    DeleteRegistryValue("HKEY_CURRENT_USER", kPolicyKey, "NoDrives");
+    HideDrive("C:\\");
+    EXPECT_EQ(NoDrives(), 4u);
+    HideDrive("D:\\");
+    EXPECT_EQ(NoDrives(), 12u);
+    EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{2, "C:\\"}, {2, "D:\\"}}));
+    ShowDrive("C:\\", 0);
+    EXPECT_EQ(NoDrives(), 8u);
+    ShowDrive("D:\\", 0);
+    EXPECT_EQ(NoDrives(), 0u);
+    EXPECT_TRUE(Items().empty());
+
+    DeleteRegistryValue("HKEY_CURRENT_USER", kPolicyKey, "NoDrives");
+    HideDrive("A:\\");
+    EXPECT_EQ(NoDrives(), 1u);
+    ShowDrive("A:\\", 0);
+
+    const std::uint32_t others = 0x80000000u | 8u;  // bits of the user's own policy
+    WriteRegistryDword("HKEY_CURRENT_USER", kPolicyKey, "NoDrives", others);
+    HideDrive("Z:\\");
+    EXPECT_EQ(NoDrives(), others | 33554432u);
+    HideDrive("D:\\");  // already hidden by the policy
+    ShowDrive("Z:\\", 0);
+    EXPECT_EQ(NoDrives(), others);
+    DeleteRegistryValue("HKEY_CURRENT_USER", kPolicyKey, "NoDrives");
+}
+
+// The edge the log shows: a missing file logs its code (2 on both systems) in the log's frame.
+TEST_F(HideShowTest, ARefusedChangeIsLoggedWithTheSystemsText) {
+    LogOn();
+    const std::string missing = dir.File("missing.txt");
+    const int e = CoreHide(missing);
+    EXPECT_TRUE(IsMissingPathError(e)) << e;
+    EXPECT_NE(CoreUnhide(missing), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("CoreHide: SetFileAttributes failed " + FormatSysError(e) + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("CoreUnhide: SetFileAttributes failed Error #"), std::string::npos) << log;
+}
+
+#ifdef _WIN32
+
+// Hiding replaces every attribute with read-only, hidden and system; showing leaves none, not
+// even those the file had before. The file manager's listing leaves such items out.
+TEST_F(HideShowTest, HideSetsReadOnlyHiddenSystemAndShowClearsEveryAttribute) {
+    const std::string file = dir.File("Отчёт.txt");
+    std::ofstream(std::filesystem::u8path(file)) << "x";
+    ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeReadOnly | kFileAttributeArchive), 0);
+    std::filesystem::create_directory(std::filesystem::u8path(dir.File("Φάκελος")));
+    const std::string folder = dir.File("Φάκελος\\");
+    HideFile(file);
+    HideFolder(folder);
+    EXPECT_EQ(test::AttributesOf(file), kHiddenState);
+    const std::uint32_t both = kFileAttributeHidden | kFileAttributeSystem;
+    EXPECT_EQ(test::AttributesOf(folder) & both, both);
+    auto names = HiddenSystemNames(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Φάκελος", "Отчёт.txt"}));
+
+    ShowFile(file, 0);
+    ShowFolder(folder, 0);
+    EXPECT_EQ(test::AttributesOf(file), kFileAttributeNormal);
+    EXPECT_EQ(test::AttributesOf(folder), kFileAttributeDirectory);
+    EXPECT_TRUE(HiddenSystemNames(dir.Path()).empty());
+    EXPECT_TRUE(Items().empty());
+}
+
+#else
+
+// A mask that cannot be written leaves no record of a drive that was never hidden.
+TEST_F(HideShowTest, AnUnwritableMaskLeavesNoRecord) {
+    dir.Write("blocker", "x");
+    SetRegistryFile(dir.File("blocker/registry.ini"));
+    EXPECT_THROW(HideDrive("D:\\"), ERegistryError);
+    SetRegistryFile("");
+    EXPECT_TRUE(Items().empty());
 }
 
 TEST_F(HideShowTest, DriveHidesItsMountPointInTheParentFolder) {
@@ -139,6 +240,8 @@ TEST_F(HideShowTest, RefusedChangesFailAndTheRecordFollowsWhatHappened) {
 
 // The user picks items 1 and 2 (B and C); before they are shown, another run shows item 0.
 // The items picked are shown, not whatever stands at positions 1 and 2 by then.
+#endif
+
 TEST_F(HideShowTest, ShowTakesTheChosenItemsWhereverTheyStandNow) {
     std::vector<std::string> files;
     for (const char* name : {"A", "B", "C", "D"}) {
@@ -161,12 +264,14 @@ TEST_F(HideShowTest, ShowTakesTheChosenItemsWhereverTheyStandNow) {
         show.ProcessFile(it->FilePath);
         EXPECT_EQ(show.LastResult(), TItemResult::Done) << show.LastReason();
     }
-    EXPECT_EQ(GetFileAttributesOf(files[1]), kFileAttributeNormal);
-    EXPECT_EQ(GetFileAttributesOf(files[2]), kFileAttributeNormal);
-    EXPECT_EQ(GetFileAttributesOf(files[3]), kHiddenState) << "D was not chosen";
+    EXPECT_EQ(test::AttributesOf(files[1]), kFileAttributeNormal);
+    EXPECT_EQ(test::AttributesOf(files[2]), kFileAttributeNormal);
+    EXPECT_EQ(test::AttributesOf(files[3]), kHiddenState) << "D was not chosen";
     HiddenItemsStore->Reload();
     EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, files[3]}}));
 }
+
+#ifndef _WIN32
 
 TEST_F(HideShowTest, PathsTheStoreCannotHoldAreRefusedBeforeAnythingChanges) {
     const std::string odd = dir.Write("two\nlines", "x");
@@ -202,6 +307,8 @@ TEST_F(HideShowTest, AFailedSaveOfTheStoreLeavesTheFileAsItWas) {
     EXPECT_EQ(Items(), (std::vector<std::pair<int, std::string>>{{0, file}})) << "recorded once";
     EXPECT_EQ(GetFileAttributesOf(file), kHiddenState);
 }
+
+#endif
 
 }  // namespace
 }  // namespace vantrel

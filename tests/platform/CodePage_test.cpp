@@ -6,6 +6,10 @@
 #include <map>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vantrel {
 namespace {
 
@@ -45,21 +49,33 @@ TEST(CodePage, Utf8ToAnsi) {
 TEST(CodePage, AnsiToUtf8) {
     EXPECT_EQ(AnsiToUtf8(ByteString{0xFC, 0x80}, 1252), "\xC3\xBC\xE2\x82\xAC");
     EXPECT_EQ(AnsiToUtf8(ByteString{0xCF}, 1251), "\xD0\x9F");
-    // 0x81 is no character in 1252.
+    // 0x81 is no character in 1252; Windows' own table carries it over as U+0081.
+#ifdef _WIN32
+    EXPECT_EQ(AnsiToUtf8(ByteString{'a', 0x81, 'b'}, 1252),
+              "a\xC2\x81"
+              "b");
+#else
     EXPECT_EQ(AnsiToUtf8(ByteString{'a', 0x81, 'b'}, 1252),
               "a\xEF\xBF\xBD"
               "b");
+#endif
     EXPECT_THROW(Utf8ToAnsi("a", 4242), std::runtime_error);
 }
 
 TEST(CodePage, LanguageIds) {
     const std::pair<int, int> cases[] = {
-        {1033, 1252}, {1031, 1252}, {0x0807, 1252}, {1049, 1251},  {1058, 1251}, {1045, 1250}, {1029, 1250},
-        {1032, 1253}, {1055, 1254}, {1041, 932},    {2052, 936},   {1028, 950},  {3076, 950},  {1042, 949},
-        {1054, 874},  {1037, 1255}, {1025, 1256},   {1062, 1257},  {1050, 1250}, {3098, 1251}, {2074, 1250},
-        {1091, 1254}, {2115, 1251}, {0x7F, 1252},   {0x43B, 1252},  // a language the table does not know
+        {1033, 1252}, {1031, 1252}, {0x0807, 1252}, {1049, 1251}, {1058, 1251},  {1045, 1250},
+        {1029, 1250}, {1032, 1253}, {1055, 1254},   {1041, 932},  {2052, 936},   {1028, 950},
+        {3076, 950},  {1042, 949},  {1054, 874},    {1037, 1255}, {1025, 1256},  {1062, 1257},
+        {1050, 1250}, {1091, 1254}, {2115, 1251},   {0x7F, 1252}, {0x43B, 1252},  // a language the table does not know
     };
     for (const auto& [id, cp] : cases) EXPECT_EQ(CodePageOfLanguage(id), cp) << std::hex << id;
+#ifndef _WIN32
+    // Serbian of Serbia and Montenegro, Cyrillic and Latin: Wine's locale data gives 1252 for
+    // these retired IDs where Windows gives these.
+    EXPECT_EQ(CodePageOfLanguage(3098), 1251);
+    EXPECT_EQ(CodePageOfLanguage(2074), 1250);
+#endif
 }
 
 // Sets locale variables for one scope and puts the old values back after it.
@@ -86,6 +102,17 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
+#ifdef _WIN32
+TEST(CodePage, SystemCodePageIsTheSystemsUnlessOverridden) {
+    const int system = int(::GetACP());
+    const std::pair<const char*, int> cases[] = {
+        {"1251", 1251}, {"CP1250", 1250}, {"nonsense", system}, {"4242", system}, {"", system}};
+    for (const auto& [value, codePage] : cases) {
+        ScopedEnv env({{"VANTREL_CODEPAGE", value}});
+        EXPECT_EQ(SystemAnsiCodePage(), codePage) << value;
+    }
+}
+#else
 TEST(CodePage, SystemCodePageFromLocale) {
     struct Case {
         std::map<std::string, const char*> env;
@@ -120,6 +147,7 @@ TEST(CodePage, SystemCodePageFromLocale) {
         EXPECT_EQ(SystemAnsiCodePage(), c.codePage) << shown;
     }
 }
+#endif
 
 TEST(CodePage, DefaultConversionFollowsTheOverride) {
     ScopedEnv env({{"LANG", "de_DE.UTF-8"}, {"VANTREL_CODEPAGE", "1251"}});

@@ -1,7 +1,45 @@
 #include "platform/Drives.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#ifdef _WIN32
+
+namespace vantrel {
+namespace {
+
+TEST(DrivesTest, LettersOfThisSystem) {
+    const auto drives = GetLogicalDrives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_TRUE(std::is_sorted(drives.begin(), drives.end()));
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "C:"), drives.end());
+    EXPECT_EQ(GetDriveType("C:"), TDriveType::Fixed);
+    EXPECT_TRUE(IsDriveReady("C:"));
+    char absent = 0;
+    for (char c = 'Z'; c >= 'D' && !absent; --c)
+        if (std::find(drives.begin(), drives.end(), std::string(1, c) + ":") == drives.end()) absent = c;
+    ASSERT_NE(absent, 0);
+    EXPECT_EQ(GetDriveType(std::string(1, absent) + ":"), TDriveType::Unknown);
+    EXPECT_FALSE(IsDriveReady(std::string(1, absent) + ":"));
+
+    for (const char* root : {"C:", "C:\\", "c:", "D:/"}) EXPECT_TRUE(IsDriveRoot(root)) << root;
+    for (const char* other : {"", "C", "C:\\x", "\\\\server\\share", "1:", "CC:"})
+        EXPECT_FALSE(IsDriveRoot(other)) << other;
+    EXPECT_EQ(DriveRootPath("C:"), "C:\\");
+    EXPECT_EQ(DriveRootPath("d:"), "D:\\");
+    EXPECT_EQ(DriveRootPath("E:\\"), "E:\\");
+    BroadcastSettingChange();  // returns without a display
+}
+
+}  // namespace
+}  // namespace vantrel
+
+#else
+
 #include <unistd.h>
+
+#include "platform/MountInfo_posix.h"
 
 #include <filesystem>
 
@@ -87,3 +125,5 @@ TEST(DrivesTest, RootOfThisSystem) {
 
 }  // namespace
 }  // namespace vantrel
+
+#endif

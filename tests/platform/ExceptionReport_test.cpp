@@ -31,7 +31,7 @@ protected:
     void TearDown() override { SetExceptionSink(nullptr); }
 };
 
-bool StackNames(const TRaisedException& e, const std::string& routine) {
+[[maybe_unused]] bool StackNames(const TRaisedException& e, const std::string& routine) {
     for (void* a : e.stack)
         if (NameFrame(a).routine.find(routine) != std::string::npos) return true;
     return false;
@@ -52,6 +52,14 @@ TEST_F(ExceptionReportTest, CaughtExceptionIsReportedWithItsRaisePoint) {
     ASSERT_FALSE(seen[0].stack.empty());
     EXPECT_EQ(seen[0].raiseAddress, seen[0].stack.front());
     const TStackFrame top = NameFrame(seen[0].stack.front());
+#ifdef _WIN32
+    // A MinGW executable carries no symbols the system's symbol handler reads: frames are
+    // named by their module and the offset in it.
+    EXPECT_EQ(top.module, "core_tests.exe");
+    EXPECT_GT(top.moduleOffset, 0u);
+    EXPECT_NE(FormatFrame(top).find(" core_tests.exe +0x"), std::string::npos) << FormatFrame(top);
+    EXPECT_GE(seen[0].stack.size(), 3u);  // the callers follow
+#else
     EXPECT_EQ(top.routine,
               "vantrel::test::ThrowFromNamedFrame(std::__cxx11::basic_string<char, std::char_traits<char>, "
               "std::allocator<char> > const&)");
@@ -59,6 +67,7 @@ TEST_F(ExceptionReportTest, CaughtExceptionIsReportedWithItsRaisePoint) {
     EXPECT_NE(FormatFrame(top).find(" vantrel::test::ThrowFromNamedFrame("), std::string::npos) << FormatFrame(top);
     // The callers follow, outermost last.
     EXPECT_TRUE(StackNames(seen[0], "testing::Test::Run"));
+#endif
 }
 
 TEST_F(ExceptionReportTest, RuntimeLibraryThrowsAndNonStandardObjectsToo) {

@@ -1,6 +1,53 @@
 #include "platform/FileAttributes.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SystemQuirks.h"
+#include "TestFolder.h"
+
+#ifdef _WIN32
+
+namespace vantrel {
+namespace {
+
+// The file system's own attributes: every one replaced at once, a trailing separator
+// ignored, a missing path told apart from other failures.
+TEST(FileAttributesTest, TheSystemsAttributesAreReplacedWhole) {
+    test::TestFolder dir;
+    const std::string file = dir.Write("a.txt", "x");
+    std::filesystem::create_directory(dir.File("sub"));
+    ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem), 0);
+    EXPECT_EQ(test::AttributesOf(file), kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem);
+    ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeHidden), 0);
+    EXPECT_EQ(test::AttributesOf(file), kFileAttributeHidden);
+    ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeNormal), 0);
+    EXPECT_EQ(test::AttributesOf(file), kFileAttributeNormal);
+
+    EXPECT_EQ(HiddenSystemNames(dir.Path()), std::vector<std::string>{});
+    ASSERT_EQ(SetFileAttributesOf(file, kFileAttributeHidden | kFileAttributeSystem), 0);
+    EXPECT_EQ(HiddenSystemNames(dir.Path()), std::vector<std::string>{"a.txt"});
+    ASSERT_EQ(SetFileAttributesOf(dir.File("sub\\"), kFileAttributeHidden | kFileAttributeSystem), 0);
+    EXPECT_EQ(GetFileAttributesOf(dir.File("sub\\")),
+              kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory);
+    EXPECT_EQ(HiddenSystemNames(dir.Path()).size(), 2u);
+
+    int error = 0;
+    EXPECT_EQ(GetFileAttributesOf(dir.File("missing"), &error), kInvalidFileAttributes);
+    EXPECT_TRUE(IsMissingPathError(error)) << error;
+    EXPECT_TRUE(IsMissingPathError(SetFileAttributesOf(dir.File("missing\\a.txt"), kFileAttributeNormal)));
+    EXPECT_FALSE(IsMissingPathError(5));  // access denied
+    EXPECT_FALSE(AttributeErrorText(5).empty());
+    EXPECT_EQ(AttributeErrorText(5).find("Error #"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantrel
+
+#else
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +61,8 @@
 #include <thread>
 #include <vector>
 
-#include "TestFolder.h"
 #include "platform/Files.h"
+#include "platform/HiddenList_posix.h"
 
 namespace vantrel {
 namespace {
@@ -107,7 +154,8 @@ TEST(FileAttributesTest, LinkIsListedWithoutTouchingItsTarget) {
 
 // Runs each job in a process of its own, all at once; true when every one ended with 0
 // within the time. One that hangs is killed, so a hang fails the test instead of stopping it.
-bool InProcesses(const std::vector<std::function<int()>>& jobs, std::chrono::seconds limit = std::chrono::seconds(20)) {
+bool InProcesses(const std::vector<std::function<int()> >& jobs,
+                 std::chrono::seconds limit = std::chrono::seconds(20)) {
     std::vector<pid_t> children;
     for (const auto& job : jobs) {
         const pid_t pid = ::fork();
@@ -140,7 +188,7 @@ TEST(FileAttributesTest, ConcurrentChangesInOneFolderKeepEveryName) {
         shown.push_back(dir.Write("s" + std::to_string(i), "x"));
         ASSERT_EQ(SetFileAttributesOf(shown.back(), kHiddenState), 0);
     }
-    std::vector<std::function<int()>> jobs;
+    std::vector<std::function<int()> > jobs;
     std::vector<std::string> expected;
     for (int p = 0; p < 4; ++p) {
         std::vector<std::string> mine;
@@ -200,3 +248,5 @@ TEST(FileAttributesTest, AHiddenListThatIsNoRegularFileIsNeitherReadNorChanged) 
 
 }  // namespace
 }  // namespace vantrel
+
+#endif

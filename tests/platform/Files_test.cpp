@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#undef DeleteFile
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "TestFolder.h"
 #include "platform/Files.h"
@@ -60,6 +67,7 @@ TEST(Files, AnUncommittedOutputLeavesNothingAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }
 
+#ifndef _WIN32
 TEST(Files, AWriterKilledMidFileLeavesNothingBehind) {
     test::TestFolder dir;
     int ready[2];
@@ -94,6 +102,7 @@ TEST(Files, PipesAndOtherNonFilesAreRefusedWithoutWaiting) {
     }
     EXPECT_THROW(TFileStream(dir.Path(), TFileMode::Read), EFileError) << "a folder";
 }
+#endif
 
 TEST(Files, KeepExistingNeverReplacesAFile) {
     test::TestFolder dir;
@@ -109,7 +118,15 @@ TEST(Files, KeepExistingNeverReplacesAFile) {
 // behind the output's back, after its digest was taken.
 struct GarblingOutput : TAtomicOutput {
     using TAtomicOutput::TAtomicOutput;
-    void GarbleFirstByte() { ASSERT_EQ(::pwrite(fd_, "#", 1, 0), 1); }
+#ifdef _WIN32
+    void GarbleFirstByte() {
+        OVERLAPPED at{};
+        DWORD put = 0;
+        ASSERT_TRUE(::WriteFile(reinterpret_cast<HANDLE>(handle_), "#", 1, &put, &at));
+    }
+#else
+    void GarbleFirstByte() { ASSERT_EQ(::pwrite(int(handle_), "#", 1, 0), 1); }
+#endif
 };
 
 TEST(Files, AVerifiedCommitNamesOnlyWhatReadsBackAsWritten) {
@@ -152,18 +169,20 @@ TEST(Files, DeleteIfUnchangedLeavesAFileThatChangedOrWasSwapped) {
     const std::function<void()> changes[] = {
         [&] { std::ofstream(f, std::ios::app) << "more"; },
         [&] {
-            ::usleep(20000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::ofstream(f, std::ios::in | std::ios::out) << "owt";
         },
         [&] {
             dir.Write("other", "one");
             fs::rename(dir.File("other"), f);
         },
+#ifndef _WIN32
         [&] {
             dir.Write("target", "one");
             fs::remove(f);
             fs::create_symlink(dir.File("target"), f);
         },
+#endif
     };
     for (const auto& change : changes) {
         dir.Write("f", "one");
@@ -179,11 +198,220 @@ TEST(Files, DeleteIfUnchangedLeavesAFileThatChangedOrWasSwapped) {
 }
 
 TEST(Files, PathsJoinWithoutDoubledSeparators) {
+#ifdef _WIN32
+    EXPECT_EQ(JoinPath("C:\\", "Users"), "C:\\Users");
+    EXPECT_EQ(JoinPath("C:\\a", "b"), "C:\\a\\b");
+    EXPECT_EQ(JoinPath("C:/a/", "b"), "C:/a/b") << "either slash ends a folder";
+    EXPECT_EQ(FolderOf("C:\\a/b\\c.enc"), "C:\\a/b\\");
+    EXPECT_EQ(BareName("C:\\a\\b/c.enc"), "c.enc");
+    EXPECT_EQ(FolderOf("c.enc"), ".\\");
+#else
     EXPECT_EQ(JoinPath("/", "home"), "/home");
     EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
     EXPECT_EQ(FolderOf("/a/b.enc"), "/a/");
     EXPECT_EQ(BareName("/a/b.enc"), "b.enc");
+    EXPECT_EQ(FolderOf("b.enc"), "./");
+#endif
 }
+
+#ifdef _WIN32
+
+std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring(); }
+
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(Wide(path).c_str()); }
+
+int EntriesIn(const std::string& folder) {
+    return int(std::distance(fs::directory_iterator(fs::path(Wide(folder))), {}));
+}
+
+// A copy of this test program, started to write an output and wait to be killed.
+constexpr char kKilledWriterVariable[] = "VANTREL_TEST_KILLED_WRITER";
+
+TEST(FilesOnWindows, KilledWriterChild) {
+    const char* target = std::getenv(kKilledWriterVariable);
+    if (!target) GTEST_SKIP() << "run by AWriterKilledMidFileLeavesNothingBehind";
+    TAtomicOutput out(target);
+    const std::string block(1 << 20, 'p');
+    for (int i = 0; i < 3; ++i) out.Write(block.data(), block.size());
+    const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Local\\VantrelTestKilledWriter");
+    ::SetEvent(ready);
+    ::Sleep(INFINITE);
+}
+
+// The temporary file has a name on Windows, but nobody else can open it while it is written,
+// and the system removes it when the writer dies without closing it.
+TEST(FilesOnWindows, AWriterKilledMidFileLeavesNothingBehind) {
+    test::TestFolder dir;
+    const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, L"Local\\VantrelTestKilledWriter");
+    ASSERT_TRUE(ready);
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=FilesOnWindows.KilledWriterChild";
+    ::SetEnvironmentVariableW(L"VANTREL_TEST_KILLED_WRITER", Wide(dir.File("plain.txt")).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                          nullptr, &startup, &child);
+    ::SetEnvironmentVariableW(L"VANTREL_TEST_KILLED_WRITER", nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(::WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
+    EXPECT_FALSE(fs::exists(dir.File("plain.txt"))) << "no target while it is written";
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        const HANDLE h =
+            ::CreateFileW(entry.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "another program read the output while it was written";
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    }
+    ::TerminateProcess(child.hProcess, 9);
+    ::WaitForSingleObject(child.hProcess, 60000);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    ::CloseHandle(ready);
+    EXPECT_EQ(EntriesIn(dir.Path()), 0);
+}
+
+TEST(FilesOnWindows, DevicesAndFoldersAreRefused) {
+    test::TestFolder dir;
+    for (const auto mode : {TFileMode::Read, TFileMode::ReadWriteExclusive}) {
+        for (const std::string& path : {std::string("NUL"), dir.Path()}) {
+            try {
+                TFileStream f(path, mode);
+                ADD_FAILURE() << "opened " << path;
+            } catch (const EFileError&) {
+            }
+        }
+    }
+}
+
+// Shredding holds the file alone: nobody opens it while it is overwritten, and a file open
+// elsewhere is not shredded.
+TEST(FilesOnWindows, AnExclusiveOpenSharesTheFileWithNoOne) {
+    test::TestFolder dir;
+    const std::string f = dir.Write("f", "secret");
+    {
+        TFileStream shred(f, TFileMode::ReadWriteExclusive);
+        try {
+            TFileStream reader(f, TFileMode::Read);
+            ADD_FAILURE() << "read a file being shredded";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Code(), ERROR_SHARING_VIOLATION) << e.what();
+            EXPECT_NE(std::string(e.what()).find(f), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(DeleteFile(f)) << "deleted under the shred";
+    }
+    TFileStream reader(f, TFileMode::Read);
+    EXPECT_THROW(TFileStream(f, TFileMode::ReadWriteExclusive), EFileError) << "shredded a file open elsewhere";
+}
+
+TEST(FilesOnWindows, ReadOnlyIsNoObstacleToDeletingOrReplacing) {
+    test::TestFolder dir;
+    const std::string f = dir.Write("f", "old");
+    ASSERT_TRUE(::SetFileAttributesW(Wide(f).c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        TAtomicOutput out(f);
+        out.Write("new", 3);
+        EXPECT_TRUE(out.Commit());
+    }
+    EXPECT_EQ(dir.Read("f"), "new");
+    EXPECT_EQ(AttributesOf(f) & FILE_ATTRIBUTE_READONLY, 0u) << "a new file of the user's";
+    EXPECT_EQ(AttributesOf(f) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the temporary file's hiding went with its name";
+    {
+        // An output of a read-only source is read-only, as its permissions are on Linux.
+        TFileStream in(f, TFileMode::Read);
+        ASSERT_TRUE(::SetFileAttributesW(Wide(f).c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(in.Permissions(), 0444u);
+        TAtomicOutput out(dir.File("g"), in.Permissions());
+        out.Write("x", 1);
+        EXPECT_TRUE(out.Commit());
+    }
+    EXPECT_NE(AttributesOf(dir.File("g")) & FILE_ATTRIBUTE_READONLY, 0u);
+    for (const std::string& name : {f, dir.File("g")}) {
+        EXPECT_TRUE(DeleteFile(name)) << name;
+        EXPECT_FALSE(FileExists(name)) << name;
+    }
+    EXPECT_FALSE(DeleteFile(dir.File("missing")));
+}
+
+// Names travel as UTF-8 inside and as UTF-16 to the system, never through the ANSI code page:
+// what is written under a name is found, listed, read and deleted under that very name.
+TEST(FilesOnWindows, CyrillicAndGreekNamesMakeTheRoundTrip) {
+    test::TestFolder dir;
+    const std::string names[] = {"Привет, мир.txt", "Καλημέρα κόσμε.txt", "Ёж и ξ.enc"};
+    for (const auto& name : names) {
+        const std::string path = dir.File(name);
+        TAtomicOutput out(path);
+        out.Write(name.data(), name.size());
+        ASSERT_TRUE(out.Commit()) << name;
+        EXPECT_NE(AttributesOf(path), INVALID_FILE_ATTRIBUTES) << "the system knows it by its wide name";
+        EXPECT_TRUE(IsRegularFile(path));
+        EXPECT_EQ(FileSizeOf(path), std::int64_t(name.size()));
+        TFileStream in(path, TFileMode::Read);
+        std::string back(name.size(), '\0');
+        in.ReadBuffer(back.data(), back.size());
+        EXPECT_EQ(back, name);
+    }
+    std::vector<std::string> listed;
+    for (const auto& entry : ListDirectory(dir.Path())) listed.push_back(entry.name);
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(FullPath(dir.Path() + "sub\\..\\" + names[0]), dir.File(names[0])) << "the name is no ANSI text";
+    for (const auto& name : names) EXPECT_TRUE(DeleteFile(dir.File(name))) << name;
+    EXPECT_EQ(EntriesIn(dir.Path()), 0);
+}
+
+TEST(FilesOnWindows, HiddenAndSystemEntriesAreListedAndWalked) {
+    test::TestFolder dir;
+    dir.Write("sub\\h.txt", "h");
+    dir.Write("s.txt", "s");
+    ASSERT_TRUE(::SetFileAttributesW(Wide(dir.File("sub\\h.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(Wide(dir.File("s.txt")).c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(Wide(dir.File("sub")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const auto entries = ListDirectory(dir.Path());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].isRegular && entries[0].name == "s.txt");
+    EXPECT_TRUE(entries[1].isDirectory && entries[1].name == "sub");
+    std::vector<std::string> files;
+    TFolderWalk walk;
+    walk.Walk(dir.Path(), {nullptr, [&](std::string path, int) { files.push_back(path); },
+                           [&](std::string path, std::string reason) { ADD_FAILURE() << path << ": " << reason; }});
+    EXPECT_EQ(files, (std::vector<std::string>{dir.File("s.txt"), dir.File("sub\\h.txt")}));
+}
+
+// While the run works on a listed file its folders stay where they were listed; a folder that
+// was swapped for another after the listing is refused.
+TEST(FilesOnWindows, AListedFileIsReachedOnlyThroughTheFolderThatWasListed) {
+    test::TestFolder dir;
+    const std::string f = dir.Write("sub\\f.txt", "mine");
+    const std::wstring sub = Wide(dir.File("sub")), aside = Wide(dir.File("aside"));
+    {
+        TFolderWalk walk;  // holds the folders it works in until it ends
+        std::vector<std::pair<std::string, int>> files;
+        walk.Walk(dir.Path(), {nullptr, [&](std::string path, int folder) { files.emplace_back(path, folder); },
+                               [&](std::string path, std::string reason) { ADD_FAILURE() << path << ": " << reason; }});
+        ASSERT_EQ(files.size(), 1u);
+        TListedFileScope scope(walk, files[0].second, f);
+        EXPECT_EQ(scope.Refusal(), "");
+        EXPECT_FALSE(::MoveFileExW(sub.c_str(), aside.c_str(), 0)) << "the listed folder moved away under the run";
+        EXPECT_EQ(PathKindOf(f), TPathKind::Regular);
+    }
+    ASSERT_TRUE(::MoveFileExW(sub.c_str(), aside.c_str(), 0));
+    dir.Write("sub\\f.txt", "theirs");
+    TFolderWalk again;
+    std::vector<std::pair<std::string, int>> listed;
+    again.Walk(dir.Path() + "aside\\",
+               {nullptr, [&](std::string path, int folder) { listed.emplace_back(path, folder); },
+                [](std::string, std::string) {}});
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(::MoveFileExW(aside.c_str(), Wide(dir.File("gone")).c_str(), 0));
+    ASSERT_TRUE(::MoveFileExW(sub.c_str(), aside.c_str(), 0));
+    TListedFileScope scope(again, listed[0].second, listed[0].first);
+    EXPECT_NE(scope.Refusal().find("changed since it was listed"), std::string::npos) << scope.Refusal();
+}
+
+#endif
 
 }  // namespace
 }  // namespace vantrel

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// The volume is judged: a path that is not there yet by the folder it would be made in, and
+// every file of one volume by the same mark.
+TEST(Storage, AMissingPathIsJudgedByTheVolumeOfItsFolder) {
+    test::TestFolder dir;
+    const TOverwriteConcern folder = OverwriteConcernOf(dir.Path());
+    const TOverwriteConcern missing = OverwriteConcernOf(dir.File("not\\there.txt"));
+    EXPECT_EQ(missing.where, folder.where);
+    EXPECT_EQ(missing.kind, folder.kind);
+    EXPECT_EQ(missing.name, folder.name);
+}
+#else
 TEST(Storage, MemoryIsNoDiskAndAMissingPathIsJudgedByItsFolder) {
     std::string shm = "/dev/shm/vantrel-test-XXXXXX";
     if (!::mkdtemp(shm.data())) GTEST_SKIP() << "no /dev/shm here";
@@ -61,6 +75,8 @@ TEST(Storage, SolidStateIsToldByTheQueueOfTheDeviceOrItsDisk) {
     EXPECT_EQ(c.kind, TOverwriteConcernKind::SolidState);
     EXPECT_EQ(c.name, "sdz");
 }
+
+#endif
 
 }  // namespace
 }  // namespace vantrel

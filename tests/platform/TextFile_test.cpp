@@ -3,9 +3,8 @@
 // else the ANSI code page.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "TestFolder.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 
@@ -20,8 +19,8 @@ struct Case {
 
 class TextFileTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { ::setenv("VANTREL_CODEPAGE", "1251", 1); }
-    void TearDown() override { ::unsetenv("VANTREL_CODEPAGE"); }
+    void SetUp() override { SetEnvironmentValue("VANTREL_CODEPAGE", "1251"); }
+    void TearDown() override { UnsetEnvironmentValue("VANTREL_CODEPAGE"); }
 };
 
 TEST_P(TextFileTest, EveryLineEndsWithCrLf) {

@@ -1,3 +1,7 @@
+// The file managers' entries of the POSIX desktops; Windows registers its shell extension
+// instead (ContextMenuRegistration_test.cpp).
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
@@ -63,3 +67,5 @@ TEST_F(ContextMenuSwitches, EntriesPresentTellsWhetherTheMenusHoldOurs) {
 
 }  // namespace
 }  // namespace vantrel
+
+#endif

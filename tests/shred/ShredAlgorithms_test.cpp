@@ -1,9 +1,13 @@
 #include "shred/ShredAlgorithms.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -223,6 +227,25 @@ TEST_F(ShredTest, EmptyFileIsDeletedWithoutProgress) {
     EXPECT_FALSE(FileExists(path));
 }
 
+#ifdef _WIN32
+// A shred takes the file for itself alone: a file that another program holds open, for
+// reading or exclusively, is left as it is.
+TEST_F(ShredTest, FileOpenElsewhereIsNotTouched) {
+    const std::string path = dir.Write("locked.txt", "keep me");
+    for (const DWORD share : {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE), DWORD(0)}) {
+        const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        try {
+            ShredAlgorithmList[0]->ShredFile(path, nullptr, nullptr);
+            ADD_FAILURE() << "shredded a file open elsewhere";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Code(), ERROR_SHARING_VIOLATION) << e.what();
+        }
+        ::CloseHandle(h);
+        EXPECT_EQ(dir.Read(path), "keep me");
+    }
+}
+#else
 TEST_F(ShredTest, FileLockedElsewhereIsNotTouched) {
     const std::string path = dir.Write("locked.txt", "keep me");
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -232,6 +255,7 @@ TEST_F(ShredTest, FileLockedElsewhereIsNotTouched) {
     ::close(fd);
     EXPECT_EQ(dir.Read(path), "keep me");
 }
+#endif
 
 TEST_F(ShredTest, MissingFileAndFolderRaiseTheOpenError) {
     EXPECT_THROW(ShredAlgorithmList[0]->ShredFile(dir.File("none"), nullptr, nullptr), EFileError);
@@ -240,6 +264,7 @@ TEST_F(ShredTest, MissingFileAndFolderRaiseTheOpenError) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
+#ifndef _WIN32
 // Removing the link would pass for a shred while the content it leads to stays readable.
 TEST_F(ShredTest, ALinkIsRefusedAndLeftAsItIsWithItsTarget) {
     const std::string target = dir.Write("target.txt", "the real content");
@@ -249,6 +274,7 @@ TEST_F(ShredTest, ALinkIsRefusedAndLeftAsItIsWithItsTarget) {
     EXPECT_EQ(PathKindOf(link), TPathKind::Link);
     EXPECT_EQ(dir.Read(target), "the real content");
 }
+#endif
 
 }  // namespace
 }  // namespace vantrel

@@ -25,6 +25,9 @@ std::string SectionOf(std::string_view root, std::string_view key) {
     return section;
 }
 
+// The key's unnamed value is written "@", as exported registry files write it.
+std::string_view ValueKey(std::string_view name) { return name.empty() ? std::string_view("@") : name; }
+
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -57,8 +60,8 @@ std::optional<std::string> ReadRaw(std::string_view root, std::string_view key, 
     std::lock_guard lock(registryLock);
     const TIniFile ini(RegistryFile());
     const std::string section = SectionOf(root, key);
-    if (!ini.HasKey(section, name)) return std::nullopt;
-    return ini.ReadString(section, name, "");
+    if (!ini.HasKey(section, ValueKey(name))) return std::nullopt;
+    return ini.ReadString(section, ValueKey(name), "");
 }
 
 template <class Edit>
@@ -100,7 +103,7 @@ std::optional<std::uint32_t> ReadRegistryDword(std::string_view root, std::strin
 
 void WriteRegistryString(std::string_view root, std::string_view key, std::string_view name, std::string_view value) {
     Modify([&](TIniFile& ini) {
-        ini.WriteString(SectionOf(root, key), name, value);
+        ini.WriteString(SectionOf(root, key), ValueKey(name), value);
         ini.Save();
     });
 }
@@ -109,16 +112,18 @@ void WriteRegistryDword(std::string_view root, std::string_view key, std::string
     char text[16];
     std::snprintf(text, sizeof text, "dword:%08x", unsigned(value));
     Modify([&](TIniFile& ini) {
-        ini.WriteString(SectionOf(root, key), name, text);
+        ini.WriteString(SectionOf(root, key), ValueKey(name), text);
         ini.Save();
     });
 }
 
+void RedirectRegistryRoots(std::string_view) {}
+
 bool DeleteRegistryValue(std::string_view root, std::string_view key, std::string_view name) {
     return Modify([&](TIniFile& ini) {
         const std::string section = SectionOf(root, key);
-        if (!ini.HasKey(section, name)) return false;
-        ini.DeleteKey(section, name);
+        if (!ini.HasKey(section, ValueKey(name))) return false;
+        ini.DeleteKey(section, ValueKey(name));
         ini.Save();
         return true;
     });

@@ -1,0 +1,36 @@
+# Cross-building for 64-bit Windows on Debian with MinGW-w64, posix thread model (std::thread,
+# std::mutex and <filesystem> need it). Dependencies built by scripts/build-win-deps are found
+# under VANTREL_WIN_DEPS (default: $HOME/.cache/vantrel-win).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(VANTREL_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VANTREL_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VANTREL_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${VANTREL_MINGW_TRIPLE}-windres)
+
+if(NOT VANTREL_WIN_DEPS)
+  if(DEFINED ENV{VANTREL_WIN_DEPS})
+    set(VANTREL_WIN_DEPS $ENV{VANTREL_WIN_DEPS})
+  else()
+    set(VANTREL_WIN_DEPS $ENV{HOME}/.cache/vantrel-win)
+  endif()
+endif()
+set(VANTREL_WIN_DEPS ${VANTREL_WIN_DEPS} CACHE PATH "Prefix of the MinGW builds of libsodium and GoogleTest")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW_TRIPLE} ${VANTREL_WIN_DEPS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config reads only the cross prefix's .pc files, never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} ${VANTREL_WIN_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+# The tests run the .exe files through Wine.
+find_program(VANTREL_WINE NAMES wine)
+if(VANTREL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTREL_WINE})
+endif()
