@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,19 +134,26 @@ int SchemePositionOf(const std::string& spec) {
     throw UsageError{"unknown scheme " + spec + " (see vantrel-cli schemes)"};
 }
 
-// The first line of a password file, without its line end; nothing when it cannot be read.
-// Bounded, so a device that never ends cannot hold the command; every copy is wiped.
+// The first line of a password file, without its line end; nothing when it cannot be read. A
+// pipe does (--password-file <(...)), so the file is read as a stream, its name as UTF-8 on
+// every system.
 std::optional<std::string> FirstLineOf(const std::string& path) {
-    constexpr std::int64_t kMaxPasswordFile = 1 << 20;
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(path, kMaxPasswordFile);
-    } catch (const std::exception&) {
-        return std::nullopt;
+    // The stream reads through a buffer of ours, wiped afterwards; the line has room for any
+    // password a person types, so it is not reallocated on the way.
+    char buffer[4096];
+    std::optional<std::string> line;
+    {
+        std::ifstream in;
+        in.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+        in.open(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+        if (in) {
+            line.emplace();
+            line->reserve(sizeof buffer);
+            std::getline(in, *line);
+            if (!line->empty() && line->back() == '\r') line->pop_back();
+        }
     }
-    std::string line(bytes, 0, bytes.find('\n'));
-    SecureZero(bytes.data(), bytes.size());
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    SecureZero(buffer, sizeof buffer);
     return line;
 }
 
