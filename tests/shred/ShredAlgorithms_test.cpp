@@ -1,9 +1,7 @@
 #include "shred/ShredAlgorithms.h"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -43,6 +42,14 @@ Bytes Counting(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 7 + 3);
     return b;
 }
+
+// On Windows a shred shares the file with no other open, so what a pass left cannot be read
+// from outside while it runs: there a test ends before it looks at the passes.
+#ifdef _WIN32
+#define SKIP_UNLESS_PASSES_ARE_VISIBLE() GTEST_SKIP() << "the file is open to no one else during a shred"
+#else
+#define SKIP_UNLESS_PASSES_ARE_VISIBLE() static_cast<void>(0)
+#endif
 
 // Shreds a file and keeps every progress call and what the file held after each pass (read
 // back from inside the progress event that reports the pass's last chunk).
@@ -143,6 +150,7 @@ TEST_F(ShredTest, TenBytesUnderNavsoShowEveryPassAndAreDeleted) {
     EXPECT_TRUE(r.wiped);
     EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(r.calls, (std::vector<Call>{{0, 30, 3}, {10, 30, 3}, {20, 30, 3}}));
+    SKIP_UNLESS_PASSES_ARE_VISIBLE();
     ASSERT_EQ(r.afterPass.size(), 3u);
     EXPECT_EQ(r.afterPass[0], Bytes(10, 0xFF));
     EXPECT_EQ(r.afterPass[1], (Bytes{0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF}));
@@ -167,6 +175,7 @@ TEST_F(ShredTest, ChunksAre64KiBInEveryPass) {
         const Recording r = Shred(*ShredAlgorithmList[2], path);
         EXPECT_TRUE(r.wiped);
         EXPECT_EQ(r.calls, c.calls) << c.size;
+        SKIP_UNLESS_PASSES_ARE_VISIBLE();
         ASSERT_EQ(r.afterPass.size(), 2u);
         EXPECT_EQ(r.afterPass[1], Bytes(std::size_t(c.size), 0x00)) << c.size;
     }
@@ -176,6 +185,7 @@ TEST_F(ShredTest, GutmannPatternContinuesAcrossChunks) {
     const std::size_t size = 2 * 65536 + 5;
     const std::string path = WriteBytes(dir, "gutmann.bin", Counting(size));
     const Recording r = Shred(*ShredAlgorithmList[10], path);
+    SKIP_UNLESS_PASSES_ARE_VISIBLE();
     ASSERT_EQ(r.afterPass.size(), 35u);
     const Bytes pattern = {0x92, 0x49, 0x24};
     Bytes expected(size);
@@ -193,6 +203,7 @@ TEST_F(ShredTest, DodComplementsTheRandomCharacterOfThePassBefore) {
     const std::uint8_t c3 = std::uint8_t(predicted.Next() % 255);
 
     const Recording r = Shred(*ShredAlgorithmList[8], path);
+    SKIP_UNLESS_PASSES_ARE_VISIBLE();
     ASSERT_EQ(r.afterPass.size(), 7u);
     EXPECT_EQ(r.afterPass[0], Bytes(size, c1));
     EXPECT_EQ(r.afterPass[1], Bytes(size, std::uint8_t(255 - c1)));
@@ -232,16 +243,15 @@ TEST_F(ShredTest, EmptyFileIsDeletedWithoutProgress) {
 // reading or exclusively, is left as it is.
 TEST_F(ShredTest, FileOpenElsewhereIsNotTouched) {
     const std::string path = dir.Write("locked.txt", "keep me");
-    for (const DWORD share : {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE), DWORD(0)}) {
-        const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    for (const auto mode : {TFileMode::Read, TFileMode::ReadWriteExclusive}) {
+        auto elsewhere = std::make_unique<TFileStream>(path, mode);
         try {
             ShredAlgorithmList[0]->ShredFile(path, nullptr, nullptr);
             ADD_FAILURE() << "shredded a file open elsewhere";
         } catch (const EFileError& e) {
-            EXPECT_EQ(e.Code(), ERROR_SHARING_VIOLATION) << e.what();
+            EXPECT_EQ(e.Code(), 32) << e.what();  // ERROR_SHARING_VIOLATION
         }
-        ::CloseHandle(h);
+        elsewhere.reset();
         EXPECT_EQ(dir.Read(path), "keep me");
     }
 }
