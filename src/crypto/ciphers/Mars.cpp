@@ -62,6 +62,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
 
 // Rounds rotate the four words by one name each; the macros take the names in round order so
 // that nothing is moved. After 8 + 16 + 8 rounds the names are back where they started.
+// The round macros' arguments are only ever the plain names of local words, which they
+// read and assign in place; parentheses around them would say nothing.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_FWD_MIX(i, a, b, c, d)    \
     b = (b ^ kS0[B0(a)]) + kS1[B1(a)]; \
     c += kS0[B2(a)];                   \
@@ -69,7 +72,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
     a = Rotr32(a, 24);                 \
     if ((i) == 0 || (i) == 4) a += d;  \
     if ((i) == 1 || (i) == 5) a += b;
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_FWD_UNMIX(i, a, b, c, d) \
     if ((i) == 1 || (i) == 5) a -= b; \
     if ((i) == 0 || (i) == 4) a -= d; \
@@ -77,7 +82,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
     d ^= kS1[B3(a)];                  \
     c -= kS0[B2(a)];                  \
     b = (b - kS1[B1(a)]) ^ kS0[B0(a)];
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_CORE(i, a, b, c, d)                           \
     {                                                      \
         std::uint32_t l, m, r;                             \
@@ -92,7 +99,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
             b ^= r;                                        \
         }                                                  \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_CORE_INV(i, a, b, c, d)                       \
     {                                                      \
         std::uint32_t l, m, r;                             \
@@ -107,7 +116,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
             b ^= r;                                        \
         }                                                  \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_BWD_MIX(i, a, b, c, d)    \
     if ((i) == 2 || (i) == 6) a -= d;  \
     if ((i) == 3 || (i) == 7) a -= b;  \
@@ -115,7 +126,9 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
     c -= kS0[B3(a)];                   \
     d = (d - kS1[B2(a)]) ^ kS0[B1(a)]; \
     a = Rotl32(a, 24);
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MARS_BWD_UNMIX(i, a, b, c, d)  \
     a = Rotr32(a, 24);                 \
     d = (d ^ kS0[B1(a)]) + kS1[B2(a)]; \
@@ -123,6 +136,7 @@ std::uint32_t MarsFixMask(std::uint32_t w) {
     b ^= kS1[B0(a)];                   \
     if ((i) == 3 || (i) == 7) a += b;  \
     if ((i) == 2 || (i) == 6) a += d;
+// NOLINTEND(bugprone-macro-parentheses)
 
 void TVC_mars::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     const std::uint32_t* k = K.v;

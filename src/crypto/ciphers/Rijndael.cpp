@@ -155,11 +155,15 @@ void TVC_rijndael::EncryptTables(const std::uint8_t* in, std::uint8_t* out) cons
     std::uint32_t s2 = LoadLE32(in + 8) ^ rk[2], s3 = LoadLE32(in + 12) ^ rk[3];
     std::uint32_t t0, t1, t2, t3;
     // Output column j takes row r from input column j + r (ShiftRows).
+// The round macros' arguments are only ever the plain names of local words, which they
+// read and assign in place; parentheses around them would say nothing.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VANTREL_ENC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)             \
     b0 = Te0[B0(a0)] ^ Te1[B1(a1)] ^ Te2[B2(a2)] ^ Te3[B3(a3)] ^ (k)[0]; \
     b1 = Te0[B0(a1)] ^ Te1[B1(a2)] ^ Te2[B2(a3)] ^ Te3[B3(a0)] ^ (k)[1]; \
     b2 = Te0[B0(a2)] ^ Te1[B1(a3)] ^ Te2[B2(a0)] ^ Te3[B3(a1)] ^ (k)[2]; \
     b3 = Te0[B0(a3)] ^ Te1[B1(a0)] ^ Te2[B2(a1)] ^ Te3[B3(a2)] ^ (k)[3]
+    // NOLINTEND(bugprone-macro-parentheses)
     // Rounds come in pairs (10, 12 or 14 in all): the loop does pairs, the last pair ends
     // with the S-box-only round.
     const std::uint32_t* const last = rk + 4 * rounds_;
@@ -185,11 +189,13 @@ void TVC_rijndael::DecryptTables(const std::uint8_t* in, std::uint8_t* out) cons
     std::uint32_t s2 = LoadLE32(in + 8) ^ rk[2], s3 = LoadLE32(in + 12) ^ rk[3];
     std::uint32_t t0, t1, t2, t3;
     // Output column j takes row r from input column j - r (InvShiftRows).
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VANTREL_DEC_ROUND(a0, a1, a2, a3, b0, b1, b2, b3, k)             \
     b0 = Td0[B0(a0)] ^ Td1[B1(a3)] ^ Td2[B2(a2)] ^ Td3[B3(a1)] ^ (k)[0]; \
     b1 = Td0[B0(a1)] ^ Td1[B1(a0)] ^ Td2[B2(a3)] ^ Td3[B3(a2)] ^ (k)[1]; \
     b2 = Td0[B0(a2)] ^ Td1[B1(a1)] ^ Td2[B2(a0)] ^ Td3[B3(a3)] ^ (k)[2]; \
     b3 = Td0[B0(a3)] ^ Td1[B1(a2)] ^ Td2[B2(a1)] ^ Td3[B3(a0)] ^ (k)[3]
+    // NOLINTEND(bugprone-macro-parentheses)
     const std::uint32_t* const last = rk + 4 * rounds_;
     for (rk += 4; rk + 4 < last; rk += 8) {
         VANTREL_DEC_ROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk);

@@ -105,19 +105,25 @@ void TVC_twofish::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
 
 // Two rounds per step: the first feeds (a, b) into (c, d), the second (c, d) into (a, b), so
 // the halves never swap places.
+// The round macros' arguments are only ever the plain names of local words, which they
+// read and assign in place; parentheses around them would say nothing.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TWOFISH_ENC(r, a, b, c, d)                         \
     {                                                      \
         const std::uint32_t t0 = G0(a), t1 = G1(b);        \
         c = Rotr32(c ^ (t0 + t1 + K[2 * (r) + 8]), 1);     \
         d = Rotl32(d, 1) ^ (t0 + 2 * t1 + K[2 * (r) + 9]); \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TWOFISH_DEC(r, a, b, c, d)                         \
     {                                                      \
         const std::uint32_t t0 = G0(a), t1 = G1(b);        \
         c = Rotl32(c, 1) ^ (t0 + t1 + K[2 * (r) + 8]);     \
         d = Rotr32(d ^ (t0 + 2 * t1 + K[2 * (r) + 9]), 1); \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 void TVC_twofish::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t a = LoadLE32(in) ^ K[0], b = LoadLE32(in + 4) ^ K[1], c = LoadLE32(in + 8) ^ K[2],
