@@ -108,7 +108,7 @@ TEST(CodePage, SystemCodePageIsTheSystemsUnlessOverridden) {
     const std::pair<const char*, int> cases[] = {
         {"1251", 1251}, {"CP1250", 1250}, {"nonsense", system}, {"4242", system}, {"", system}};
     for (const auto& [value, codePage] : cases) {
-        ScopedEnv env({{"VANTREL_CODEPAGE", value}});
+        ScopedEnv env(std::map<std::string, const char*>{{"VANTREL_CODEPAGE", value}});
         EXPECT_EQ(SystemAnsiCodePage(), codePage) << value;
     }
 }
