@@ -12,6 +12,10 @@ TMainPassResult ProveMainPassword(THiddenConfig& store, std::string_view typed) 
     return store.CheckPassword(typed) ? TMainPassResult::Proved : TMainPassResult::Wrong;
 }
 
+TMainPasswordStart MainPasswordAtStart(const THiddenConfig& store) {
+    return {store.DamagedCopy(), !store.HasPassword()};
+}
+
 TMainPassResult SetMainPassword(THiddenConfig& store, std::string_view typed, std::string_view again) {
     if (typed != again) return TMainPassResult::Mismatch;
     store.SetPassword(typed);

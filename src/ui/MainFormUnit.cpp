@@ -23,14 +23,10 @@
 
 #include "app/AppFolders.h"
 #include "app/InitFinal.h"
-#include "hide/HiddenConfig.h"
-#include "i18n/LangConstants.h"
-#include "i18n/MessageFormat.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/FilesPages.h"
 #include "ui/MainPassFormUnit.h"
-#include "ui/MessageBox.h"
 #include "ui/OperationPassFormUnit.h"
 #include "ui/OperationsListBox.h"
 #include "ui/PasswordField.h"
@@ -333,6 +329,8 @@ TOperationPassForm& TMainForm::OperationPassDialog() {
 
 bool TMainForm::CheckMainPassword() { return vantrel::CheckMainPassword(MainPassDialog()); }
 
+void TMainForm::AskNewMainPassword() { ChangeMainPassDialog().exec(); }
+
 bool TMainForm::AskOperationPassword(const QString& fileName, QString& password) {
     return OperationPassDialog().Ask(fileName, password);
 }
@@ -455,13 +453,7 @@ void TMainForm::FormActivate() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
-    if (HiddenItemsStore) {
-        // Said before the new main password is asked, which is why it is asked.
-        if (const auto aside = HiddenItemsStore->DamagedCopy())
-            TMessageBox::Error(this, ToQString(FormatMessageText(LangConstant("Store_damaged"), {*aside})));
-        if (!HiddenItemsStore->HasPassword()) ChangeMainPassDialog().exec();
-    }
-    if (driver_ && !closing_) driver_->ActivateFromCommandLine();
+    if (driver_ && !closing_) driver_->FirstActivation();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

@@ -66,6 +66,7 @@ public:
     IHiddenItemsPage& HiddenItemsPage() override;
     IFinishPage& FinishPage() override;
     bool CheckMainPassword() override;
+    void AskNewMainPassword() override;
     bool AskOperationPassword(const QString& fileName, QString& password) override;
     void ClearPasswordFields() override;
 

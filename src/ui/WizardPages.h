@@ -146,6 +146,8 @@ public:
     // The main-password loop: true once the right password was given (or a first one set),
     // false when the user cancels.
     virtual bool CheckMainPassword() = 0;
+    // The set-new-main-password dialog, modal; cancelled, it leaves the main password as it was.
+    virtual void AskNewMainPassword() = 0;
     // The per-file password dialog; true with the typed text when closed with OK.
     virtual bool AskOperationPassword(const QString& fileName, QString& password) = 0;
     // The settings pages' password fields, emptied (their text wiped) and masked again.
@@ -153,7 +155,7 @@ public:
 };
 
 // What the main window needs of the wizard layer: the operation list, the Next, Back and Exit
-// buttons and the window's first activation act on the current wizard. The wizards decide
+// buttons act on the current wizard, and the first activation starts the program's work. The wizards decide
 // what each press means; the window shows what they tell it.
 class TWizardDriver {
 public:
@@ -166,10 +168,10 @@ public:
     // The Exit button, which reads "&Cancel" while a wizard goes: ends the current wizard and
     // returns false; with no wizard it returns true, and the window closes.
     virtual bool Exit() = 0;
-    // The current wizard, if any, ends.
-    virtual void CancelWizard() = 0;
-    // First activation, after the main-password step: the wizards the command line asks for.
-    virtual void ActivateFromCommandLine() = 0;
+    // The window's first activation, once it shows: what the store lacks is settled with the user
+    // (a damaged store reported, a first main password asked for), then the wizards the command
+    // line asks for are started.
+    virtual void FirstActivation() = 0;
     // True while a worker run is active; nothing may start a second one.
     virtual bool IsRunActive() const = 0;
     // The window is closing: cancel a run, answer a pending dialog with Cancel, wait for the

@@ -11,6 +11,8 @@
 
 #include "app/CmdLineActivate.h"
 #include "base/PrintableText.h"
+#include "hide/HiddenConfig.h"
+#include "hide/MainPassword.h"
 #include "i18n/LangConstants.h"
 #include "i18n/MessageFormat.h"
 #include "operations/Operations.h"
@@ -97,11 +99,22 @@ void TWizardController::Back() {
 
 bool TWizardController::Exit() {
     if (!CurrentPath()) return true;
-    CancelWizard();
+    EndCurrentPath();
     return false;
 }
 
-void TWizardController::CancelWizard() { EndCurrentPath(); }
+void TWizardController::FirstActivation() {
+    if (HiddenItemsStore) {
+        const TMainPasswordStart start = MainPasswordAtStart(*HiddenItemsStore);
+        // Said before the new main password is asked, which is why it is asked.
+        if (start.damagedCopy)
+            TMessageBox::Error(window_.Window(), QString::fromStdString(FormatMessageText(LangConstant("Store_damaged"),
+                                                                                          {*start.damagedCopy})));
+        if (start.askNew) window_.AskNewMainPassword();
+    }
+    // The window was closed while its dialogs were open.
+    if (!quitting_) ActivateFromCommandLine();
+}
 
 void TWizardController::ActivateFromCommandLine() {
     // The list belongs to this activation only (its wizards load it), never to a later one.

@@ -34,8 +34,7 @@ public:
     void Next() override;
     void Back() override;
     bool Exit() override;
-    void CancelWizard() override;
-    void ActivateFromCommandLine() override;
+    void FirstActivation() override;
     bool IsRunActive() const override;
     void PrepareQuit() override;
 
@@ -64,6 +63,8 @@ public:
     void LoadCommandLineFiles() override;
 
 private:
+    // The wizards the command line asks for, each with the list file's paths.
+    void ActivateFromCommandLine();
     void RunEnded(const std::shared_ptr<TFilesIterationThread>& worker);
     void WaitForWorker();
     void EnableRunStarters(bool enabled);

@@ -153,8 +153,7 @@ public:
     void StartWizard(int position) override { calls << QStringLiteral("StartWizard %1").arg(position); }
     void Next() override { calls << QStringLiteral("Next"); }
     void Back() override { calls << QStringLiteral("Back"); }
-    void CancelWizard() override { calls << QStringLiteral("CancelWizard"); }
-    void ActivateFromCommandLine() override { calls << QStringLiteral("ActivateFromCommandLine"); }
+    void FirstActivation() override { calls << QStringLiteral("FirstActivation"); }
     bool IsRunActive() const override { return false; }
     void PrepareQuit() override { calls << QStringLiteral("PrepareQuit"); }
 };

@@ -213,7 +213,7 @@ private slots:
         form.SetWizardDriver(&driver);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(driver.calls, QStringList{u"ActivateFromCommandLine"_s});  // the first activation
+        QTRY_COMPARE(driver.calls, QStringList{u"FirstActivation"_s});  // the first activation
         driver.calls.clear();
         auto* next = Child<QPushButton>(form, "NextButton");
         auto* exit = Child<QPushButton>(form, "ExitButton");
@@ -248,7 +248,7 @@ private slots:
         form.SetWizardDriver(&driver);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(driver.calls, QStringList{u"ActivateFromCommandLine"_s});  // the first activation
+        QTRY_COMPARE(driver.calls, QStringList{u"FirstActivation"_s});  // the first activation
         driver.calls.clear();
         auto* list = Child<TOperationsListBox>(form, "OperationsListBox");
         QCOMPARE(list->count(), 5);
@@ -318,73 +318,26 @@ private slots:
         QTRY_COMPARE(form.StatusText(), QStringLiteral("Show Help file"));
     }
 
-    void FirstActivationAsksForAMainPasswordOnlyWhenNoneIsStored_data() {
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("none stored") << false;
-        QTest::newRow("one stored") << true;
-    }
-    void FirstActivationAsksForAMainPasswordOnlyWhenNoneIsStored() {
-        QFETCH(bool, stored);
+    // What the first activation settles is the wizards' to say (their tests show it); the window
+    // hands it on once, whatever the store holds.
+    void OnlyTheFirstActivationReachesTheDriver() {
         test::TEngineFixture engine;
-        HiddenItemsStore->SetPassword(stored ? "kept" : "");
+        HiddenItemsStore->SetPassword("");
         TDriver driver;
         TMainForm form;
         form.SetWizardDriver(&driver);
-        bool asked = false;
-        test::WhenModal<TChangeMainPassForm>(
-            [](TChangeMainPassForm* dialog) {
-                dialog->PasswordEdit->setText(QStringLiteral("first"));
-                dialog->AgainPasswordEdit->setText(QStringLiteral("first"));
-                dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
-            },
-            &asked);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTRY_COMPARE(driver.calls, QStringList{QStringLiteral("ActivateFromCommandLine")});
-        QCOMPARE(asked, !stored);
-        QVERIFY(HiddenItemsStore->CheckPassword(stored ? "kept" : "first"));
+        QTRY_COMPARE(driver.calls, QStringList{u"FirstActivation"_s});
+        QVERIFY(TMessageBox::TakeShownTexts().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
 
-        // Later activations do nothing.
         form.hide();
         form.show();
         form.activateWindow();
         QTest::qWait(50);
         QCOMPARE(driver.calls.size(), 1);
-        if (!asked) qDeleteAll(qApp->findChildren<QTimer*>());
-    }
-
-    // A store that could not be read was kept aside at start-up: the first activation says
-    // where, then asks for the new main password.
-    void FirstActivationReportsADamagedStoreBeforeAskingANewMainPassword() {
-        test::TEngineFixture engine;
-        const std::string store = GetStoreFileName();
-        test::WriteWhole(store, "not a store at all");
-        HiddenItemsStore = std::make_unique<THiddenConfig>();
-        HiddenItemsStore->Load();
-        const auto aside = HiddenItemsStore->DamagedCopy();
-        QVERIFY(aside);
-        TDriver driver;
-        TMainForm form;
-        form.SetWizardDriver(&driver);
-        TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        bool asked = false;
-        test::WhenModal<TChangeMainPassForm>(
-            [](TChangeMainPassForm* dialog) {
-                dialog->PasswordEdit->setText(QStringLiteral("new"));
-                dialog->AgainPasswordEdit->setText(QStringLiteral("new"));
-                dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
-            },
-            &asked);
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTRY_COMPARE(driver.calls, QStringList{QStringLiteral("ActivateFromCommandLine")});
-        QVERIFY(asked);
-        const QStringList shown = TMessageBox::TakeShownTexts();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].contains(QString::fromStdString(*aside)));
-        QCOMPARE(QString::fromStdString(test::ReadWhole(*aside)), QStringLiteral("not a store at all"));
     }
 
     void LongTextsGrowTheWindowInsteadOfBeingClipped() {
@@ -495,7 +448,7 @@ private slots:
         form.SetWizardDriver(&driver);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(driver.calls, QStringList{u"ActivateFromCommandLine"_s});  // the first activation
+        QTRY_COMPARE(driver.calls, QStringList{u"FirstActivation"_s});  // the first activation
         driver.calls.clear();
         auto* exit = Child<QPushButton>(form, "ExitButton");
         // Clicked while the loop runs, the button must make exec() return.

@@ -109,7 +109,7 @@ private slots:
         QTest::keyClicks(focus, u"Secret"_s);
         QCOMPARE(form.findChild<QLineEdit*>(field)->text(), u"Secret"_s);
         QCOMPARE(form.findChild<QComboBox*>(u"EncryptAlgorithmComboBox"_s)->currentIndex(), 0);
-        wizards.CancelWizard();
+        QVERIFY(!wizards.Exit());  // the wizard ends, not the program
     }
 
     // Back on the first step ends the wizard; the focus must not then fall onto Exit, where the

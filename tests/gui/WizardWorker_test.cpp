@@ -18,9 +18,12 @@
 #include "app/CmdLineActivate.h"
 #include "encryption/CryptoAlgorithms.h"
 #include "hide/HiddenConfig.h"
+#include "i18n/LangConstants.h"
+#include "i18n/MessageFormat.h"
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
 #include "platform/Files.h"
+#include "ui/ChangeMainPassFormUnit.h"
 #include "ui/MainPassFormUnit.h"
 #include "ui/OperationPassFormUnit.h"
 #include "wizard/EncryptPath.h"
@@ -267,6 +270,81 @@ private slots:
         QCOMPARE(prompts, 1);
         QVERIFY(HiddenItemsStore->FindItem(dir + "h"));
         QVERIFY(ReadWhole(dir + ".hidden").find('h') != std::string::npos);
+    }
+
+    // The first activation settles what the store lacks before the command line's wizard
+    // starts: a damaged store is reported, then a first main password is asked for.
+    void FirstActivationSettlesTheStoreBeforeTheCommandLine_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("typed");  // twice into the new-password dialog; empty: Cancel
+        QTest::newRow("one stored") << false << true << QString();
+        QTest::newRow("none stored") << false << false << QStringLiteral("first");
+        QTest::newRow("none stored, not given") << false << false << QString();
+        QTest::newRow("damaged") << true << true << QStringLiteral("new");
+    }
+    void FirstActivationSettlesTheStoreBeforeTheCommandLine() {
+        QFETCH(bool, damaged);
+        QFETCH(bool, stored);
+        QFETCH(QString, typed);
+        // The later cases get a store that was read whole.
+        struct TFreshStore {
+            ~TFreshStore() {
+                HiddenItemsStore = std::make_unique<THiddenConfig>();
+                HiddenItemsStore->Load();
+            }
+        } fresh;
+        if (!stored) HiddenItemsStore->SetPassword("");
+        const std::string garbage = "[Password]\nPassword=main\nthese are my notes\n";
+        if (damaged) {
+            WriteWhole(GetStoreFileName(), garbage);
+            HiddenItemsStore = std::make_unique<THiddenConfig>();
+            HiddenItemsStore->Load();
+        }
+        const std::optional<std::string> aside = HiddenItemsStore->DamagedCopy();
+        QCOMPARE(aside.has_value(), damaged);
+        WriteWhole(dir + "old.txt", "x");
+        WriteWhole(CmdLineListFile(), dir + "old.txt\n");
+        SetProgramArguments({"/shred"});
+
+        TProgramWindows windows;
+        windows.mainForm.FilesTree()->SetDriveSource([this] {
+            return std::vector<TDriveInfo>{{drive, TDriveType::Fixed}};
+        });
+        if (damaged) TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        const bool ask = damaged || !stored;
+        QStringList shownBefore;
+        int pageBefore = -1;
+        bool asked = false;
+        if (ask)
+            test::WhenModal<TChangeMainPassForm>(
+                [&](TChangeMainPassForm* dialog) {
+                    shownBefore = TMessageBox::TakeShownTexts();
+                    pageBefore = windows.mainForm.PageIndex();
+                    if (typed.isEmpty()) {
+                        test::AnswerPasswordDialog(dialog, std::nullopt);
+                        return;
+                    }
+                    dialog->AgainPasswordEdit->setText(typed);
+                    test::AnswerPasswordDialog(dialog, typed);
+                },
+                &asked);
+        windows.mainForm.show();
+        windows.mainForm.activateWindow();
+        // Then the command line's shred wizard, on its settings page.
+        QTRY_COMPARE(windows.mainForm.PageIndex(), 4);
+        QCOMPARE(asked, ask);
+        if (damaged) {
+            QCOMPARE(shownBefore,
+                     QStringList{QString::fromStdString(FormatMessageText(LangConstant("Store_damaged"), {*aside}))});
+            QCOMPARE(ReadWhole(*aside), garbage);
+        }
+        if (ask) QCOMPARE(pageBefore, 0);
+        QVERIFY(TMessageBox::TakeShownTexts().isEmpty());
+        if (!typed.isEmpty())
+            QVERIFY(HiddenItemsStore->CheckPassword(typed.toStdString()));
+        else
+            QCOMPARE(HiddenItemsStore->HasPassword(), stored);
     }
 
     void CommandLineThatStartsNothing_data() {
