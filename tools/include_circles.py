@@ -5,7 +5,7 @@ and between the base, platform and crypto layers. Exits 1 when it finds one.
 Usage: tools/include_circles.py [src folder]"""
 import re, sys, glob, os
 root = sys.argv[1] if len(sys.argv) > 1 else 'src'
-engine = {'base','platform','app','operations','crypto','encryption','shred','hide','i18n','shell'}
+engine = {'base','platform','app','operations','crypto','encryption','shred','hide','i18n','shell','files'}
 # The windows and the wizards that drive them: the wizards see the windows through the
 # interfaces the windows offer, never the other way round.
 windows = {'ui', 'wizard'}
