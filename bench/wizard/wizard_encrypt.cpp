@@ -41,6 +41,8 @@ void TickFile(vantrel::TFilesTreeView& tree, const QString& name) {
     QTreeWidgetItem* drive = tree.topLevelItem(0);
     if (!drive) qFatal("the tree shows no drive");
     drive->setExpanded(true);
+    // The tree lists the folder off the GUI thread.
+    while (tree.IsListing(drive)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int i = 0; i < drive->childCount(); ++i) {
         if (drive->child(i)->text(0) != name) continue;
         tree.ToggleNodeCheck(drive->child(i));

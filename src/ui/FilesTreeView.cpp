@@ -1,17 +1,19 @@
 #include "ui/FilesTreeView.h"
 
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <unordered_set>
+#include <memory>
 
 #include "hide/HiddenConfig.h"
-#include "platform/FileAttributes.h"
 #include "platform/Files.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
@@ -45,10 +47,6 @@ int ImageOfDrive(TDriveType type) {
     }
 }
 
-bool HasEncExtension(const std::string& name) {
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".enc") == 0;
-}
-
 std::string WithSeparator(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
@@ -69,6 +67,20 @@ TTreeNodeSnapshot SnapshotOf(const QTreeWidgetItem* node) {
     copy.children.reserve(std::size_t(node->childCount()));
     for (int i = 0; i < node->childCount(); ++i) copy.children.push_back(SnapshotOf(node->child(i)));
     return copy;
+}
+
+// The folder's listing, made on a thread of the pool: a folder of many files, or one on a slow
+// or stalled disk, must not hold the window.
+QFuture<std::vector<TFolderEntry>> ListInBackground(const TFilesTreeView::TFolderLister& lister, std::string folder,
+                                                    TListedFiles files) {
+    auto promise = std::make_shared<QPromise<std::vector<TFolderEntry>>>();
+    QFuture<std::vector<TFolderEntry>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, lister, folder = std::move(folder), files] {
+        promise->addResult(lister(folder, files));
+        promise->finish();
+    });
+    return future;
 }
 
 }  // namespace
@@ -111,7 +123,8 @@ private:
     TFilesTreeView* tree_;
 };
 
-TFilesTreeView::TFilesTreeView(QWidget* parent) : QTreeWidget(parent), driveSource_(GetDrivesList) {
+TFilesTreeView::TFilesTreeView(QWidget* parent)
+    : QTreeWidget(parent), driveSource_(GetDrivesList), lister_(ListFolderEntries) {
     setObjectName(QStringLiteral("FilesTreeView"));
     setColumnCount(1);
     header()->hide();
@@ -155,6 +168,12 @@ bool TFilesTreeView::IsPlaceholder(const QTreeWidgetItem* node) { return node->t
 
 bool TFilesTreeView::IsFileListed(const std::string& name) const { return !decryptFilter_ || HasEncExtension(name); }
 
+TListedFiles TFilesTreeView::ListedFiles() const {
+    return decryptFilter_ ? TListedFiles::EncryptedOnly : TListedFiles::All;
+}
+
+bool TFilesTreeView::IsListing(const QTreeWidgetItem* node) const { return listings_.contains(node); }
+
 QTreeWidgetItem* TFilesTreeView::NewNode(const std::string& name, int image, int state) {
     auto* node = new TFileNode;
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -171,6 +190,8 @@ void TFilesTreeView::AddPlaceholder(QTreeWidgetItem* node) {
 }
 
 void TFilesTreeView::BuildDrivesTree() {
+    // A listing still under way is for a node about to go.
+    DropListings();
     clear();
     driveRoots_.clear();
     checkedCount_ = 0;
@@ -185,54 +206,45 @@ void TFilesTreeView::BuildDrivesTree() {
     emit CheckedCountChanged(checkedCount_);
 }
 
+// The placeholder stays until the listing comes, so that the node keeps its check and the
+// worker's snapshot reads it as not yet listed; it is hidden meanwhile, as it is no file.
 void TFilesTreeView::FilesTreeViewExpanding(QTreeWidgetItem* node) {
-    if (node->childCount() != 1 || !IsPlaceholder(node->child(0))) return;
+    if (node->childCount() != 1 || !IsPlaceholder(node->child(0)) || IsListing(node)) return;
+    node->child(0)->setHidden(true);
+    auto* watcher = new QFutureWatcher<std::vector<TFolderEntry>>(this);
+    listings_.insert(node, watcher);
+    viewport()->setCursor(Qt::BusyCursor);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, node, watcher] { ListingArrived(node, watcher); });
+    watcher->setFuture(ListInBackground(lister_, WithSeparator(NodeFileSystemPath(node)), ListedFiles()));
+}
+
+void TFilesTreeView::ListingArrived(QTreeWidgetItem* node, QFutureWatcher<std::vector<TFolderEntry>>* watcher) {
+    if (listings_.value(node) != watcher) return;  // dropped meanwhile
+    listings_.remove(node);
+    watcher->deleteLater();
+    if (listings_.isEmpty()) viewport()->unsetCursor();
     ForgetSubtree(node->child(0));
     delete node->takeChild(0);
-    ScanFolder(WithSeparator(NodeFileSystemPath(node)), node);
+    if (watcher->future().resultCount() > 0) FillFolder(node, watcher->result());
     emit CheckedCountChanged(checkedCount_);
 }
 
-void TFilesTreeView::ScanFolder(const std::string& folder, QTreeWidgetItem* parent) {
-    std::vector<TDirEntry> entries;
-    try {
-        entries = ListDirectory(folder);
-    } catch (const EFileError&) {
-        return;  // a folder that cannot be listed has no children
-    }
-    const std::vector<std::string> listed = HiddenSystemNames(folder);
-    const std::unordered_set<std::string> skipped(listed.begin(), listed.end());
+void TFilesTreeView::DropListings() {
+    for (auto* watcher : std::as_const(listings_)) delete watcher;
+    listings_.clear();
+    viewport()->unsetCursor();
+}
 
-    struct TEntry {
-        std::string name;  // as the file system spells it
-        QString shown;
-        bool folder;
-    };
-    std::vector<TEntry> shown;
-    shown.reserve(entries.size());
-    for (const TDirEntry& entry : entries) {
-        if (skipped.count(entry.name)) continue;
-        const bool isFolder = entry.isDirectory || (entry.isSymlink && DirectoryExists(folder + entry.name));
-        if (!isFolder && !IsFileListed(entry.name)) continue;
-        shown.push_back({entry.name, ToQString(entry.name), isFolder});
-    }
-    // Listed as a Windows file system returns them: by name, letter case aside.
-    std::sort(shown.begin(), shown.end(), [](const TEntry& a, const TEntry& b) {
-        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-        if (c != 0) return c < 0;
-        if (a.shown != b.shown) return a.shown < b.shown;
-        return a.name < b.name;  // two names that show alike
-    });
-
+void TFilesTreeView::FillFolder(QTreeWidgetItem* parent, const std::vector<TFolderEntry>& entries) {
     const int state = NodeState(parent) == StateChecked ? StateChecked : StateUnchecked;
     QList<QTreeWidgetItem*> children;
-    children.reserve(qsizetype(shown.size()));
+    children.reserve(qsizetype(entries.size()));
     int added = 0;
-    for (const TEntry& entry : shown) {
-        const int image = entry.folder ? ImageFolder : HasEncExtension(entry.name) ? ImageEncrypted : ImageFile;
+    for (const TFolderEntry& entry : entries) {
+        const int image = entry.isFolder ? ImageFolder : HasEncExtension(entry.name) ? ImageEncrypted : ImageFile;
         QTreeWidgetItem* node = NewNode(entry.name, image, state);
         ++added;
-        if (entry.folder) {
+        if (entry.isFolder) {
             AddPlaceholder(node);
             ++added;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QTreeWidget>
 
@@ -7,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "files/FolderListing.h"
 #include "operations/FilesIterationThread.h"
 #include "ui/GetDrives.h"
+
+template <class T>
+class QFutureWatcher;
 
 namespace vantrel {
 
 // The tree of drives, folders and files on the choose-files page, with a three-state check
-// box on every node. Folders are listed one level at a time when first expanded; until then
-// they hold a single placeholder child. Every change of a check, by mouse, keyboard or an
-// assistive tool, goes through ToggleNodeCheck, so the rules for parents and the checked
-// count hold whichever way a node is ticked.
+// box on every node. Folders are listed one level at a time when first expanded, off the GUI
+// thread; until the listing has come they hold a single placeholder child. Every change of a
+// check, by mouse, keyboard or an assistive tool, goes through ToggleNodeCheck, so the rules
+// for parents and the checked count hold whichever way a node is ticked.
 class TFilesTreeView : public QTreeWidget {
     Q_OBJECT
 
@@ -36,6 +41,9 @@ public:
     using TDriveSource = std::function<std::vector<TDriveInfo>()>;
     // Where the drives come from (tests give folders of their own).
     void SetDriveSource(TDriveSource source) { driveSource_ = std::move(source); }
+    using TFolderLister = std::function<std::vector<TFolderEntry>(const std::string& folder, TListedFiles files)>;
+    // How a folder is listed, on a thread of the pool (tests hold a listing back).
+    void SetFolderLister(TFolderLister lister) { lister_ = std::move(lister); }
 
     void BuildDrivesTree();
     void SetDecryptFilter(bool on) { decryptFilter_ = on; }
@@ -46,9 +54,8 @@ public:
     std::vector<TTreeNodeSnapshot> Snapshot() const;
 
     void ToggleNodeCheck(QTreeWidgetItem* node);
-    // Lists the folder (its path as the file system spells it, ending with a separator) as
-    // children of parent.
-    void ScanFolder(const std::string& path, QTreeWidgetItem* parent);
+    // The node was expanded and its folder is being listed: its children are still to come.
+    bool IsListing(const QTreeWidgetItem* node) const;
 
     // The node's full path for display; names that are not UTF-8 show U+FFFD in it.
     static QString GetNodePath(const QTreeWidgetItem* node);
@@ -76,6 +83,10 @@ private:
     QTreeWidgetItem* NewNode(const std::string& name, int image, int state);
     void AddPlaceholder(QTreeWidgetItem* node);
     void FilesTreeViewExpanding(QTreeWidgetItem* node);
+    void ListingArrived(QTreeWidgetItem* node, QFutureWatcher<std::vector<TFolderEntry>>* watcher);
+    void DropListings();
+    void FillFolder(QTreeWidgetItem* parent, const std::vector<TFolderEntry>& entries);
+    TListedFiles ListedFiles() const;
     void SetNodeState(QTreeWidgetItem* node, int state);
     void SetSubtreeCheck(QTreeWidgetItem* node, bool checked);
     void UpdateParentChecks(QTreeWidgetItem* node, bool carried);
@@ -84,7 +95,10 @@ private:
     QTreeWidgetItem* RowHit(const QPoint& pos);
 
     TDriveSource driveSource_;
+    TFolderLister lister_;
     QList<QTreeWidgetItem*> driveRoots_;
+    // The listings under way, by the node they are for.
+    QHash<const QTreeWidgetItem*, QFutureWatcher<std::vector<TFolderEntry>>*> listings_;
     QIcon pictures_[10];
     int checkedCount_ = 0;
     bool decryptFilter_ = false;

@@ -2,10 +2,14 @@
 // the decrypt filter, entries kept out, and the check rules whichever way a node is ticked.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QThreadPool>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "GuiTestBase.h"
 #include "ui/FilesTreeView.h"
@@ -39,6 +43,39 @@ QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& text,
     return test::NodeOrFail(node, text, at);
 }
 
+// Holds the tree's listings back until opened, and counts them. It opens when it goes and waits
+// for the listings still held, so that no thread of the pool outlives the test's folders.
+class TListingGate {
+public:
+    explicit TListingGate(TFilesTreeView& view) {
+        view.SetFolderLister([this](const std::string& folder, TListedFiles files) {
+            ++started;
+            std::unique_lock lock(mutex_);
+            opened_.wait(lock, [this] { return open_; });
+            return ListFolderEntries(folder, files);
+        });
+    }
+    ~TListingGate() {
+        Open();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void Open() { Set(true); }
+    void Close() { Set(false); }
+    std::atomic<int> started{0};
+
+private:
+    void Set(bool open) {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = open;
+        }
+        opened_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 }  // namespace
 
 class FilesTreeTest : public QObject {
@@ -57,8 +94,10 @@ class FilesTreeTest : public QObject {
             view.resize(400, 400);
         }
         QTreeWidgetItem* Root() { return view.topLevelItem(0); }
-        QTreeWidgetItem* Expanded(QTreeWidgetItem* node) {
-            node->setExpanded(true);
+        // The node once its listing has come; a listing that never comes fails the case.
+        QTreeWidgetItem* Expanded(QTreeWidgetItem* node,
+                                  const std::source_location& at = std::source_location::current()) {
+            if (!test::Expand(view, node)) test::FailAt(u"the listing did not come"_s, at);
             return node;
         }
         TDrive drive, usb, hiddenDrive;
@@ -96,6 +135,47 @@ private slots:
         std::filesystem::remove_all(tree.drive.path + "/docs/inner");
         QTreeWidgetItem* inner = tree.Expanded(Child(docs, u"inner"_s));
         QCOMPARE(inner->childCount(), 0);
+    }
+
+    // The listing comes later. Meanwhile the placeholder stays, out of sight; expanding again lists
+    // nothing twice; a tick reaches the children when they come; a tree rebuilt drops the listing
+    // of a node that is gone.
+    void ListingComesLaterWhateverHappensMeanwhile() {
+        test::TEngineFixture engine;
+        TTree tree(engine);
+        TListingGate gate(tree.view);
+        tree.view.BuildDrivesTree();
+        QTreeWidgetItem* root = tree.Root();
+        root->setExpanded(true);
+        QVERIFY(tree.view.IsListing(root));
+        QCOMPARE(Texts(root), QStringList{u"scaner_dummy"_s});
+        QVERIFY(root->child(0)->isHidden());
+        root->setExpanded(false);
+        root->setExpanded(true);
+        tree.view.ToggleNodeCheck(root);
+        QCOMPARE(tree.view.CheckedCount(), 2);  // the drive and its placeholder
+
+        gate.Open();
+        QTRY_VERIFY(!tree.view.IsListing(root));
+        QCOMPARE(gate.started.load(), 1);
+        QCOMPARE(Texts(root), (QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s, u"report.enc"_s,
+                                           u"report.txt"_s}));
+        QCOMPARE(TFilesTreeView::NodeState(Child(root, u"report.txt"_s)), 1);
+        QCOMPARE(tree.view.CheckedCount(), 8);  // the drive, its six entries and the placeholder of docs
+
+        gate.Close();
+        QTreeWidgetItem* docs = Child(root, u"docs"_s);
+        docs->setExpanded(true);
+        QVERIFY(tree.view.IsListing(docs));
+        tree.view.BuildDrivesTree();
+        QVERIFY(!tree.view.IsListing(tree.Root()));
+        gate.Open();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);  // what the dropped listing would have delivered
+        QCOMPARE(gate.started.load(), 2);
+        QCOMPARE(Texts(tree.Root()), QStringList{u"scaner_dummy"_s});
+        QCOMPARE(tree.view.CheckedCount(), 0);
+        QVERIFY(!tree.view.viewport()->testAttribute(Qt::WA_SetCursor));  // no longer busy
     }
 
     void DecryptFilterListsOnlyExactEncFilesAndEveryFolder() {

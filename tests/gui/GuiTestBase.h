@@ -121,6 +121,13 @@ inline QTreeWidgetItem* NodeOrFail(QTreeWidgetItem* node, const QString& text,
     return new QTreeWidgetItem(node);
 }
 
+// Expands the node in the files tree and waits for its listing, which the tree makes off the
+// GUI thread; false when it has not come in time.
+[[nodiscard]] inline bool Expand(TFilesTreeView& tree, QTreeWidgetItem* node) {
+    node->setExpanded(true);
+    return QTest::qWaitFor([&] { return !tree.IsListing(node); }, 5000);
+}
+
 // Runs `answer` on the first modal dialog of type T that opens after this call, once it is
 // running its own loop. `done` tells whether it was reached.
 template <class T>
@@ -263,7 +270,10 @@ public:
         }
         for (const QString& name :
              QString::fromStdString(path.substr(drive_.size())).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            node->setExpanded(true);
+            if (!Expand(tree, node)) {
+                FailAt(QStringLiteral("%1 was not listed in time").arg(node->text(0)), at);
+                return false;
+            }
             QTreeWidgetItem* child = nullptr;
             for (int i = 0; i < node->childCount() && !child; ++i)
                 if (node->child(i)->text(0) == name) child = node->child(i);

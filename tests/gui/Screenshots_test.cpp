@@ -109,7 +109,7 @@ private slots:
         form.findChild<QLabel*>(u"ChooseFilesDescLabel"_s)->setText(Constant("Choose_files_to_encrypt_full"));
         form.BuildDrivesTree();
         QTreeWidgetItem* root = form.FilesTree()->topLevelItem(0);
-        root->setExpanded(true);
+        QVERIFY(test::Expand(*form.FilesTree(), root));
         form.FilesTree()->ToggleNodeCheck(root->child(0));
         form.ShowPage(TMainForm::PageChooseFiles);
         Save(form, u"page2-choose-files"_s);

@@ -47,7 +47,7 @@ private slots:
         TFilesTreeView* tree = form.FilesTree();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QVERIFY(root);
-        tree->expandItem(root);
+        QVERIFY(test::Expand(*tree, root));
         QCOMPARE(root->childCount(), 1);
         tree->ToggleNodeCheck(root->child(0));
         auto* next = form.findChild<QPushButton*>(u"NextButton"_s);
@@ -99,7 +99,7 @@ private slots:
         wizards.StartWizard(position);
         QTreeWidgetItem* root = form.FilesTree()->topLevelItem(0);
         QVERIFY(root);
-        form.FilesTree()->expandItem(root);
+        QVERIFY(test::Expand(*form.FilesTree(), root));
         QCOMPARE(root->childCount(), 1);
         form.FilesTree()->ToggleNodeCheck(root->child(0));
         form.findChild<QPushButton*>(u"NextButton"_s)->click();
