@@ -22,8 +22,11 @@ std::string AnsiToUtf8(const ByteString& bytes, int codePage);
 // system's character tables rather than the user's locale.
 bool IsLetterOfAnyScript(char32_t c, bool orDigit);
 
-// Exact UTF-8 to UTF-16 (invalid sequences become U+FFFD).
+// Exact UTF-8 to UTF-16, the same on every system: each invalid sequence (a byte that starts
+// no character, or a whole overlong, surrogate or too large form) becomes one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Length of the UTF-8 character at the start of s (not empty), or 1 for a byte that starts none.
+std::size_t Utf8CharLength(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 }  // namespace vantrel

@@ -106,11 +106,6 @@ bool IsLetterOfAnyScript(char32_t c, bool orDigit) {
     return (type & C1_ALPHA) || (orDigit && (type & C1_DIGIT));
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    const std::wstring wide = WideFrom(utf8, CP_UTF8);
-    return std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
-}
-
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     if (utf16.empty()) return {};
     const auto* wide = reinterpret_cast<const wchar_t*>(utf16.data());

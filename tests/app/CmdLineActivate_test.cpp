@@ -1,8 +1,10 @@
 #include "app/CmdLineActivate.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
+#endif
 
 #include <chrono>
 
@@ -70,6 +72,7 @@ TEST_F(CommandLineFiles, EachLoadPutsTheListFirstAndTheEarlierEntriesAfter) {
     EXPECT_EQ(dir.Read("Vantrel/todo"), "\xEF\xBB\xBF/three\n");
 }
 
+#ifndef _WIN32  // the helper's lock travels as an inherited, flock()ed descriptor
 // The list is taken at start-up, before any password is asked, and the hand-over's lock
 // inherited from the context-menu helper is released with it.
 TEST_F(CommandLineFiles, StartUpWithAHandOverSwitchTakesTheListAndReleasesTheLock) {
@@ -91,6 +94,7 @@ TEST_F(CommandLineFiles, StartUpWithAHandOverSwitchTakesTheListAndReleasesTheLoc
     LoadCommandLineFiles();
     EXPECT_EQ(CmdLineFiles(), (std::vector<std::string>{"/one"}));
 }
+#endif
 
 TEST_F(CommandLineFiles, AnUnreadableListRaisesAndKeepsWhatWasThere) {
     CmdLineFiles() = {"/kept"};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdint>
 #include <fstream>
@@ -12,6 +14,7 @@
 namespace vantrel {
 namespace {
 
+#ifndef _WIN32  // the process's mappings as Linux shows them in /proc
 // AddressSanitizer answers mlock itself and locks nothing, so there the pages cannot show it.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitizerIgnoresLocks = true;
@@ -55,6 +58,7 @@ TEST(SecureMemory, APasswordsBytesStayOutOfCoreFilesAndSwap) {
     }
     EXPECT_EQ(password.View(), "correct horse battery staple");
 }
+#endif
 
 TEST(SecureMemory, BlocksBeyondTheLockLimitAreStillHandedOut) {
     // Far more than RLIMIT_MEMLOCK's usual 8 MiB: locking fails, holding must not.

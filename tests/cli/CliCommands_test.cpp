@@ -13,6 +13,7 @@
 #include "TestFolder.h"
 #include "cli/CliMain.h"
 #include "operations/FilesIterationThread.h"
+#include "platform/FileAttributes.h"
 
 namespace vantrel {
 namespace {
@@ -153,6 +154,16 @@ TEST_F(CliCommandsTest, CtrlCCancelsTheRunAndItSaysSo) {
     EXPECT_FALSE(fs::exists(dir.File("d/a")) || fs::exists(dir.File("d/b")));
 }
 
+// The names of h/ that the system shows as hidden, in order.
+std::string HiddenIn(const test::TestFolder& dir) {
+    std::string hidden;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const std::uint32_t attributes = GetFileAttributesOf(dir.File(std::string("h/") + name));
+        if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeHidden)) hidden += name;
+    }
+    return hidden;
+}
+
 // Indexes name the items as `hidden` listed them, in whatever order they are given.
 TEST_F(CliCommandsTest, ShowTakesTheIndexesAsListedBeforeAnyItemMoves) {
     const std::string main = Password("main");
@@ -164,7 +175,7 @@ TEST_F(CliCommandsTest, ShowTakesTheIndexesAsListedBeforeAnyItemMoves) {
     const auto r = Exec({"show", "--password-file", main, "3", "0", "2", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("3 files were"), std::string::npos) << r.err;
-    EXPECT_EQ(dir.Read("h/.hidden"), "b\n");
+    EXPECT_EQ(HiddenIn(dir), "b");
     EXPECT_EQ(Exec({"hidden"}).out, "0\tfile\t" + dir.File("h/b") + "\n");
 }
 
@@ -177,7 +188,7 @@ TEST_F(CliCommandsTest, ShowWithAWrongMainPasswordShowsNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("You entered wrong password!"), std::string::npos) << r.err;
     EXPECT_EQ(prompts, (std::vector<std::string>{"Main password: "}));
-    EXPECT_EQ(dir.Read("h/.hidden"), "a\n");
+    EXPECT_EQ(HiddenIn(dir), "a");
 }
 
 TEST_F(CliCommandsTest, VersionAndHelpGoToTheOutputStream) {

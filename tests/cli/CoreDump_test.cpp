@@ -1,4 +1,6 @@
-// SIGQUIT while vantrel-cli holds a password: no core file may carry it.
+// SIGQUIT while vantrel-cli holds a password: no core file may carry it. Windows has neither
+// the signal nor core files.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -73,3 +75,4 @@ TEST(CoreDump, QuittingWhileThePasswordIsReadLeavesNoCore) {
 
 }  // namespace
 }  // namespace vantrel
+#endif

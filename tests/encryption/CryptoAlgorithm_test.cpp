@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "SystemQuirks.h"
 #include "TestFolder.h"
 #include "base/PrintableText.h"
 #include "crypto/ciphers/Blowfish.h"
@@ -123,7 +124,7 @@ protected:
     std::string Make(const std::string& name, const std::string& content) { return dir.Write(name, content); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(test::U8Text(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -144,12 +145,12 @@ TEST_F(EncFiles, RoundTripsUnderTheStoredNameInTheEncFilesFolder) {
     const std::string src = Make("Grüße 1.txt", content);
     ASSERT_EQ(algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     const std::string first = dir.Read(src + ".enc");
-    fs::remove(src + ".enc");
+    fs::remove(test::U8Path(src + ".enc"));
     ASSERT_EQ(algo.EncryptFile(src, kPassword, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     EXPECT_EQ(dir.Read(src + ".enc"), first) << "no random element";
 
     fs::create_directories(dir.File("sub"));
-    fs::rename(src + ".enc", dir.File("sub/renamed.enc"));
+    fs::rename(test::U8Path(src + ".enc"), dir.File("sub/renamed.enc"));
     ASSERT_EQ(algo.DecryptFile(dir.File("sub/renamed.enc"), kPassword, nullptr, nullptr, nullptr),
               TCryptoResult::Completed);
     EXPECT_EQ(dir.Read("sub/Grüße 1.txt"), content);
@@ -217,8 +218,10 @@ TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
         {"bad\xFF\xFEutf8", "crafted.enc", "crafted"},           // not UTF-8 at all
         {"over\xC0\xAFlong", "crafted.enc", "crafted"},          // "/" in an overlong form
         {"sur\xED\xA0\x80rogate", "crafted.enc", "crafted"},     // a UTF-16 surrogate
+#ifndef _WIN32                                                   // a Windows name is always Unicode
         {"caf\xE9.txt", "caf\xE9.txt.enc", "caf_.txt"},          // Latin-1: its own name will not do either
-        {"tab\there", "renamed", "tab_here"},                    // no ".enc" to take off
+#endif
+        {"tab\there", "renamed", "tab_here"},  // no ".enc" to take off
         {"../evil.txt", ".enc", ".._evil.txt"},
         {"..", "x.bin", "___"},
     };
@@ -233,8 +236,8 @@ TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
         EXPECT_NE(job.notice.find(dir.File(c.restored)), std::string::npos) << job.notice;
         EXPECT_FALSE(fs::exists(dir.File("../evil.txt")));
         EXPECT_TRUE(IsSafeStoredName(SanitizedStoredName(c.stored))) << c.stored;
-        fs::remove(enc);
-        fs::remove(dir.File(c.restored));
+        fs::remove(test::U8Path(enc));
+        fs::remove(test::U8Path(dir.File(c.restored)));
         EXPECT_EQ(Names(), std::vector<std::string>{}) << c.stored;
     }
 }
@@ -242,7 +245,13 @@ TEST_F(EncFiles, StoredNamesThatAreNotBareFileNamesAreRestoredUnderASafeName) {
 // What decryption would refuse as a stored name, encryption refuses before anything is
 // written, so no .enc file is ever made whose name cannot come back.
 TEST_F(EncFiles, EncryptionRefusesANameThatDecryptionCouldNotRestore) {
-    for (const std::string name : {"caf\xE9.txt", "tab\there", "lrm\xE2\x80\x8E.txt", "line\nbreak", "del\x7F"}) {
+#ifdef _WIN32
+    // Windows takes no name that is not Unicode or that holds a control character below 32.
+    const char* const names[] = {"lrm\xE2\x80\x8E.txt", "del\x7F"};
+#else
+    const char* const names[] = {"caf\xE9.txt", "tab\there", "lrm\xE2\x80\x8E.txt", "line\nbreak", "del\x7F"};
+#endif
+    for (const std::string name : names) {
         const std::string src = Make(name, "plain");
         TCryptFileJob job;
         job.deleteSource = true;
@@ -254,7 +263,7 @@ TEST_F(EncFiles, EncryptionRefusesANameThatDecryptionCouldNotRestore) {
             EXPECT_NE(std::string(e.what()).find(PrintableName(src)), std::string::npos) << e.what();
         }
         EXPECT_EQ(Names(), std::vector<std::string>{name});
-        fs::remove(src);
+        fs::remove(test::U8Path(src));
     }
 }
 
@@ -347,6 +356,7 @@ TEST_F(EncFiles, ARunNeverReplacesAFileItWroteItself) {
     EXPECT_EQ(dir.Read("notes.enc"), "last month's, under another password");
 }
 
+#ifndef _WIN32  // permission bits and umask; Windows keeps who may read a file elsewhere
 TEST_F(EncFiles, TheEncFileIsNeverMoreOpenThanItsSource) {
     struct Case {
         fs::perms source;
@@ -366,10 +376,12 @@ TEST_F(EncFiles, TheEncFileIsNeverMoreOpenThanItsSource) {
         fs::remove(src + ".enc");
     }
 }
+#endif
 
 // Deleting a link would delete the name and leave the file it points to, readable.
 TEST_F(EncFiles, ALinkIsRefusedWhenItsSourceIsToBeDeleted) {
     const std::string target = Make("plain.txt", "readable");
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_symlink(target, dir.File("link.txt"));
     TCryptFileJob job;
     job.deleteSource = true;
@@ -384,6 +396,7 @@ TEST_F(EncFiles, ALinkIsRefusedWhenItsSourceIsToBeDeleted) {
         << "kept sources are read through a link, as a copy would";
 }
 
+#ifndef _WIN32
 TEST_F(EncFiles, DecryptedFilesAreNeverMoreOpenThanTheEncFile) {
     struct Case {
         fs::perms enc;
@@ -407,6 +420,7 @@ TEST_F(EncFiles, DecryptedFilesAreNeverMoreOpenThanTheEncFile) {
         fs::remove(dir.File("s.txt"));
     }
 }
+#endif
 
 TEST_F(EncFiles, AFileTaggedAllIsDecryptedOnceByTheEntryItsKeyOpens) {
     InitCryptoAlgorithms(LanguageSetting());

@@ -24,7 +24,7 @@ const std::string kEncDir = std::string(VANTREL_TEST_DATA) + "/enc/";
 
 std::vector<FixtureRow> LoadManifest() {
     std::vector<FixtureRow> rows;
-    std::ifstream in(kEncDir + "MANIFEST.tsv");
+    std::ifstream in(test::U8Path(kEncDir + "MANIFEST.tsv"));
     std::string line;
     std::getline(in, line);  // column names
     while (std::getline(in, line)) {
@@ -42,7 +42,7 @@ std::vector<FixtureRow> LoadManifest() {
 }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(test::U8Path(path), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -68,7 +68,7 @@ protected:
 TEST_P(EncFixture, DecryptsToTheOriginal) {
     const auto& row = GetParam();
     const std::string enc = dir.File("copy.enc");
-    fs::copy_file(kEncDir + row.tag + "/" + row.encFile, enc);
+    fs::copy_file(test::U8Path(kEncDir + row.tag + "/" + row.encFile), test::U8Path(enc));
     ASSERT_EQ(algorithm->DecryptFile(enc, password, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     EXPECT_EQ(ReadAll(dir.File(row.original)), ReadAll(kEncDir + "plain/" + row.original));
 }
@@ -76,7 +76,7 @@ TEST_P(EncFixture, DecryptsToTheOriginal) {
 TEST_P(EncFixture, EncryptsToTheSameBytes) {
     const auto& row = GetParam();
     const std::string src = dir.File(row.original);
-    fs::copy_file(kEncDir + "plain/" + row.original, src);
+    fs::copy_file(test::U8Path(kEncDir + "plain/" + row.original), test::U8Path(src));
     ASSERT_EQ(algorithm->EncryptFile(src, password, nullptr, nullptr, nullptr), TCryptoResult::Completed);
     EXPECT_EQ(ReadAll(src + ".enc"), ReadAll(kEncDir + row.tag + "/" + row.encFile));
 }
@@ -87,7 +87,7 @@ class AllAtOnceFixture : public EncFixture {};
 TEST_P(AllAtOnceFixture, GivesTheTwofishFile) {
     const auto& row = GetParam();
     const std::string src = dir.File(row.original);
-    fs::copy_file(kEncDir + "plain/" + row.original, src);
+    fs::copy_file(test::U8Path(kEncDir + "plain/" + row.original), test::U8Path(src));
     SetProgressPassCount(18);
     const auto result = AlgorithmAt(AlgorithmCount() - 1).EncryptFile(src, password, nullptr, nullptr, nullptr);
     SetProgressPassCount(1);

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <thread>
 
@@ -125,12 +126,14 @@ TEST_F(HiddenConfigTest, AStoreThatCannotBeReadIsKeptAsideAndNeverOverwritten) {
         EXPECT_THROW(store.AddItem(hitFile, "/b"), EStoreDamaged) << name;
         EXPECT_EQ(dir.Read("Vantrel/base.dat"), content) << name;
     }
+#ifndef _WIN32  // a named pipe in a folder is POSIX's
     // A pipe in its place neither hangs the load nor is read.
     std::filesystem::remove(dir.DataFolder() + "base.dat");
     ASSERT_EQ(::mkfifo((dir.DataFolder() + "base.dat").c_str(), 0600), 0);
     THiddenConfig store;
     store.Load();
     ASSERT_TRUE(store.DamagedCopy());
+#endif
 }
 
 TEST_F(HiddenConfigTest, PasswordIsStoredOnlyAsItsHash) {
@@ -176,6 +179,7 @@ TEST_F(HiddenConfigTest, PathWithALineBreakIsRefusedAndTheStoreStaysUsable) {
     EXPECT_EQ(Value("Count", "Count"), "1");
 }
 
+#ifndef _WIN32  // fork
 TEST_F(HiddenConfigTest, TwoProcessesAddingItemsKeepEachOthersItems) {
     constexpr int kPerProcess = 25;
     pid_t children[2];
@@ -201,6 +205,7 @@ TEST_F(HiddenConfigTest, TwoProcessesAddingItemsKeepEachOthersItems) {
     EXPECT_TRUE(store.FindItem("/p0/24"));
     EXPECT_TRUE(store.FindItem("/p1/24"));
 }
+#endif
 
 TEST_F(HiddenConfigTest, ChangesApplyToTheFileAsItIsNow) {
     THiddenConfig a, b;

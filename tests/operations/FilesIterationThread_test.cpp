@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
 
+#include "SystemQuirks.h"
 #include "TestFolder.h"
 #include "encryption/CryptoAlgorithms.h"
 #include "i18n/LanguageManager.h"
@@ -111,6 +114,7 @@ std::vector<std::string> PathsOf(const std::vector<TSkippedFile>& skipped) {
 TEST_F(Worker, LinksInAFolderAreSkippedWithTheirReasonAndNothingBehindThemIsTouched) {
     dir.Write("top/f", "x");
     dir.Write("outside/secret", "keep me");
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_directory_symlink(dir.File("top"), dir.File("top/loop"));
     fs::create_directory_symlink(dir.File("outside"), dir.File("top/outdir"));
     fs::create_symlink(dir.File("outside/secret"), dir.File("top/g"));
@@ -146,6 +150,7 @@ TEST_F(Worker, LinksInAFolderAreSkippedWithTheirReasonAndNothingBehindThemIsTouc
 // A link named for a shred is not shredded and not counted as shredded.
 TEST_F(Worker, ALinkNamedForAShredIsASkippedItem) {
     dir.Write("outside/secret", "keep me");
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_symlink(dir.File("outside/secret"), dir.File("link"));
     InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
     auto op = std::make_unique<TShred>();
@@ -161,6 +166,7 @@ TEST_F(Worker, ALinkNamedForAShredIsASkippedItem) {
     DoneShredAlgorithms();
 }
 
+#ifndef _WIN32  // built with the *at() calls, which Windows has not
 // Folders made one below the other from their parent's descriptor, so the chain can go
 // deeper than any path the system takes; removed the same way.
 struct DeepChain {
@@ -222,6 +228,7 @@ TEST_F(Worker, AFolderDeeperThanThePathLimitIsASkippedItemNotASilentGap) {
     EXPECT_TRUE(chain.FileIsIntact());
     DoneShredAlgorithms();
 }
+#endif
 
 // Runs a swap from inside the first progress report of the run, while the first file is
 // being worked on: the rest of the list was collected before it.
@@ -246,18 +253,19 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
     InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
     InitCryptoAlgorithms(LanguageSetting());
     const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
-    const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
-        {"link",
-         [&] {
-             fs::rename(z, d + "/moved");
-             fs::create_directory_symlink(victim, z);
-         }},
+    std::vector<std::pair<const char*, std::function<void()>>> swaps = {
         {"folder",
          [&] {
              fs::rename(z, d + "/moved");
              fs::rename(victim, z);
          }},
     };
+    if (!test::UnderWine()) {  // Wine makes no symbolic links
+        swaps.insert(swaps.begin(), {"link", [&] {
+                                         fs::rename(z, d + "/moved");
+                                         fs::create_directory_symlink(victim, z);
+                                     }});
+    }
     // d ticked in the files tree, expanded, with z expanded below it.
     auto node = [&](std::string rel, int image, std::vector<TTreeNodeSnapshot> kids = {}) {
         return TTreeNodeSnapshot{fs::path(rel).filename().string(), dir.File(rel), 1, image, std::move(kids)};
@@ -411,6 +419,7 @@ TEST_F(Worker, OnlyOneRunAtATime) {
     EXPECT_FALSE(IsOperationRunning());
 }
 
+#ifndef _WIN32  // named pipes in a folder are POSIX's
 // Waits for the run's end, at most a minute. A run still going then is stuck in the open of
 // a pipe: each pipe is opened for writing once, which frees it, and the test fails.
 bool EndsWithin(TFilesIterationThread& w, const std::vector<std::string>& pipes) {
@@ -446,6 +455,7 @@ TEST_F(Worker, PipesAreLeftOutOfFoldersAndRefusedByNameAndTheRunGoesOn) {
     EXPECT_FALSE(fs::exists(dir.File("q.enc")));
     DoneCryptoAlgorithms();
 }
+#endif
 
 TEST_F(Worker, AnErrorThatEndsTheRunNamesItsFile) {
     InitCryptoAlgorithms(LanguageSetting());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SystemQuirks.h"
 #include "TestFolder.h"
 #include "encryption/CryptoAlgorithms.h"
 #include "i18n/LanguageManager.h"
@@ -50,7 +51,7 @@ TEST_F(CryptOperations, ASourceThatGrewWhileItWasReadIsKept) {
     auto op = Make<TEncrypt>(true);
     bool appended = false;
     op->OnProgress = [&](std::int64_t, std::int64_t, std::int64_t, double) {
-        if (!appended) std::ofstream(log, std::ios::app) << "a line written meanwhile\n";
+        if (!appended) std::ofstream(log, std::ios::app | std::ios::binary) << "a line written meanwhile\n";
         appended = true;
     };
     op->ProcessFile(log);
@@ -69,6 +70,7 @@ TEST_F(CryptOperations, ASourceThatGrewWhileItWasReadIsKept) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+#ifndef _WIN32  // permission bits; Windows keeps who may read a file elsewhere
 TEST_F(CryptOperations, APrivateFileStaysPrivateThroughARoundTrip) {
     const std::string secret = dir.Write("secret.txt", "only mine");
     fs::permissions(secret, fs::perms(0600));
@@ -82,10 +84,12 @@ TEST_F(CryptOperations, APrivateFileStaysPrivateThroughARoundTrip) {
     EXPECT_EQ(fs::status(secret).permissions(), fs::perms(0600));
     EXPECT_EQ(dir.Read("secret.txt"), "only mine");
 }
+#endif
 
 TEST_F(CryptOperations, ALinkIsNeverTheSourceThatGetsDeleted) {
     const std::string plain = dir.Write("plain.txt", "readable");
     const std::string link = dir.File("link.txt");
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_symlink(plain, link);
     auto op = Make<TEncrypt>(true);
     op->ProcessFile(link);

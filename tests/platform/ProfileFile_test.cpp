@@ -1,9 +1,11 @@
 #include "platform/ProfileFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -195,6 +197,7 @@ TEST(ProfileFile, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(dir.Read(file), "[S]\nk=old\n");
 }
 
+#ifndef _WIN32  // file modes and the file-size limit are POSIX's
 TEST(ProfileFile, SaveKeepsTheFileMode) {
     test::TestFolder dir;
     const std::string file = dir.Write("m.ini", "[S]\n");
@@ -225,6 +228,7 @@ TEST(ProfileFile, InterruptedSaveLeavesTheOldFile) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
     EXPECT_EQ(entries, 1);
 }
+#endif
 
 TEST(ProfileFile, UnreadableFileReadsAsDefaultButIsNeverOverwritten) {
     test::TestFolder dir;

@@ -22,12 +22,14 @@
 namespace vantrel {
 namespace {
 
+#ifndef _WIN32  // the file managers' selections; on Windows the shell hands over absolute names
 TEST(HandOverPaths, RelativeNamesAreTakenFromTheWorkingFolder) {
     EXPECT_EQ(HandOverPaths({"a b.txt", "-rf", "/abs/c", "sub/d"}, false, "/home/ann/My Files"),
               (std::vector<std::string>{"/home/ann/My Files/a b.txt", "/home/ann/My Files/-rf", "/abs/c",
                                         "/home/ann/My Files/sub/d"}));
     EXPECT_EQ(HandOverPaths({"x"}, false, "/"), (std::vector<std::string>{"/x"}));
 }
+#endif
 
 TEST(HandOverPaths, UrisOfLocalFilesAreDecoded) {
     EXPECT_EQ(HandOverPaths({"file:///home/ann/a%20%22b%22%FF", "file://localhost/x%2"}, true, "/"),
@@ -49,8 +51,9 @@ TEST(HandOverPaths, RefusesWhatOneLineCannotCarryOrIsNotLocal) {
 
 // What the program does with the list at its start: move it aside whole, then read it.
 std::vector<std::string> TakeListAsTheProgramDoes(const std::string& dataFolder, const std::string& mine) {
-    if (::rename((dataFolder + "todo").c_str(), mine.c_str()) != 0) return {};
-    std::ifstream in(mine, std::ios::binary);
+    // Replacing the list an earlier case took, as the program's own move does.
+    if (RenamePath(dataFolder + "todo", mine) != 0) return {};
+    std::ifstream in(test::U8Path(mine), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseCommandLineList(bytes);
 }
