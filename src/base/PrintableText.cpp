@@ -5,6 +5,15 @@
 
 namespace vantrel {
 
+const char* LineControlEscape(char32_t cp) {
+    switch (cp) {
+        case '\n': return "\\n";
+        case '\t': return "\\t";
+        case '\r': return "\\r";
+        default: return nullptr;
+    }
+}
+
 namespace {
 
 std::string Escape(std::string_view text, bool keepLineBreaks) {
@@ -23,12 +32,8 @@ std::string Escape(std::string_view text, bool keepLineBreaks) {
         if (cp < 0x20 || cp == 0x7F) {
             if (cp == '\n' && keepLineBreaks)
                 out += '\n';
-            else if (cp == '\n')
-                out += "\\n";
-            else if (cp == '\t')
-                out += "\\t";
-            else if (cp == '\r')
-                out += "\\r";
+            else if (const char* escape = LineControlEscape(cp))
+                out += escape;
             else {
                 std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(cp));
                 out += buf;

@@ -15,6 +15,10 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 // (U+202E shows "txt.exe" as "exe.txt").
 bool IsDeceptiveCharacter(char32_t cp);
 
+// The backslash escape of a line feed, tab or carriage return ("\n", "\t", "\r"); nullptr for
+// any other character.
+const char* LineControlEscape(char32_t cp);
+
 // A file name as a message may show it: control characters (C0, DEL, C1), the characters
 // that turn or break a line's direction (bidirectional marks, embeddings, overrides and
 // isolates, the line and paragraph separators) and bytes that are not UTF-8 are written as

@@ -19,6 +19,12 @@ inline void SecureZero(void* data, std::size_t size) { SecureFill(data, size, 0)
 // beyond it is only not locked. FreeSecretMemory wipes the block before it lets it go.
 void* AllocateSecretMemory(std::size_t size);
 void FreeSecretMemory(void* block, std::size_t size) noexcept;
+// The system's side of the two above, which round to whole pages and wipe: the page size,
+// and whole pages mapped (excluded from core files, locked where the limit allows; throws
+// std::bad_alloc) and unmapped.
+std::size_t SystemPageSize();
+void* MapSecretPages(std::size_t length);
+void UnmapSecretPages(void* block, std::size_t length) noexcept;
 
 // An allocator that wipes every block before handing it back, so that key material in a
 // container never survives a reallocation or the container's end; its blocks are secret

@@ -18,13 +18,13 @@ void TVC_cipher::Wipe() { initialized_ = false; }
 
 ByteString TVC_cipher::EncryptText(const ByteString& text) {
     ByteString out(text.size());
-    EncryptBuffer(text.data(), out.data(), std::uint32_t(text.size()));
+    EncryptTextBytes(text.data(), out.data(), std::uint32_t(text.size()));
     return Base64EncodeText(out);
 }
 
 ByteString TVC_cipher::DecryptText(const ByteString& text) {
     ByteString out = Base64DecodeText(text);
-    DecryptBuffer(out.data(), out.data(), std::uint32_t(out.size()));
+    DecryptTextBytes(out.data(), out.data(), std::uint32_t(out.size()));
     return out;
 }
 
@@ -96,18 +96,6 @@ void TVC_blockcipher::DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, s
         case cmOFB: OfbDecrypt(in, out, size); break;
         case cmCTR: CtrDecrypt(in, out, size); break;
     }
-}
-
-ByteString TVC_blockcipher::EncryptText(const ByteString& text) {
-    ByteString out(text.size());
-    Cfb8Encrypt(text.data(), out.data(), std::uint32_t(text.size()));
-    return Base64EncodeText(out);
-}
-
-ByteString TVC_blockcipher::DecryptText(const ByteString& text) {
-    ByteString out = Base64DecodeText(text);
-    Cfb8Decrypt(out.data(), out.data(), std::uint32_t(out.size()));
-    return out;
 }
 
 }  // namespace vantrel

@@ -45,8 +45,9 @@ public:
     virtual void RestartChain() = 0;
     virtual void EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) = 0;
     virtual void DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) = 0;
-    virtual ByteString EncryptText(const ByteString& text);
-    virtual ByteString DecryptText(const ByteString& text);
+    // A short text (a file name) enciphered and put in Base64, and back.
+    ByteString EncryptText(const ByteString& text);
+    ByteString DecryptText(const ByteString& text);
 
     // Keys the cipher with the first min(max key, hash size) bits of the password's digest.
     void InitFromPassword(const ByteString& password, THashClass hash);
@@ -59,6 +60,15 @@ public:
     int Id() const { return ClassId(); }
     std::string Algorithm() const { return ClassAlgorithm(); }
     int MaxKeySize() const { return ClassMaxKeySize(); }
+
+protected:
+    // How the two above encipher the text's bytes: as a buffer, unless a cipher says otherwise.
+    virtual void EncryptTextBytes(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) {
+        EncryptBuffer(in, out, size);
+    }
+    virtual void DecryptTextBytes(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) {
+        DecryptBuffer(in, out, size);
+    }
 
 private:
     template <bool Encrypt>
@@ -74,8 +84,6 @@ public:
 
     void EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) override;
     void DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) override;
-    ByteString EncryptText(const ByteString& text) override;
-    ByteString DecryptText(const ByteString& text) override;
 
     // Every block operation is abstract, so a cipher that leaves one out does not compile;
     // TVC_cipherImpl (CipherImpl.h) derives all of them from the two block functions.
@@ -99,6 +107,13 @@ public:
     int BlockSize() const { return ClassBlockSize(); }
 
 protected:
+    // Texts go through CFB8 whatever the mode, so that they keep their length.
+    void EncryptTextBytes(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) override {
+        Cfb8Encrypt(in, out, size);
+    }
+    void DecryptTextBytes(const std::uint8_t* in, std::uint8_t* out, std::uint32_t size) override {
+        Cfb8Decrypt(in, out, size);
+    }
     void CheckInitialized() const {
         if (!Initialized()) throw EVC_blockcipher("Cipher not initialized");
     }

@@ -1,5 +1,6 @@
 // The conversions whose result must not depend on the system: the name checksum of an .enc
 // file is taken over the UTF-16 of its name, so a file written on one system opens on the other.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,21 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         i += len;
     }
     return out;
+}
+
+int ForcedCodePage() {
+    const char* forced = std::getenv("VANTREL_CODEPAGE");
+    if (!forced || !*forced) return 0;
+    std::string_view text = forced;
+    if (text.size() > 2 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'P' || text[1] == 'p'))
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > 5) return 0;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 }  // namespace vantrel

@@ -10,6 +10,9 @@ namespace vantrel {
 // The Windows ANSI code page that stands for the user's locale (LC_ALL, LC_CTYPE, LANG;
 // 1252 when unknown); VANTREL_CODEPAGE overrides it.
 int SystemAnsiCodePage();
+// The code page VANTREL_CODEPAGE names ("1251" or "CP1251"), or 0 when it names none; whether
+// the system knows it is for the caller to ask.
+int ForcedCodePage();
 // The ANSI code page of a Windows language ID (1031 -> 1252, 1049 -> 1251, ...).
 int CodePageOfLanguage(int languageId);
 

@@ -134,20 +134,7 @@ int CodePageOfLocale(std::string locale) {
 }  // namespace
 
 int SystemAnsiCodePage() {
-    if (const char* forced = std::getenv("VANTREL_CODEPAGE"); forced && *forced) {
-        std::string_view text = forced;
-        if (text.size() > 2 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'P' || text[1] == 'p'))
-            text.remove_prefix(2);
-        int value = 0;
-        bool digits = !text.empty() && text.size() <= 5;
-        for (char c : text) {
-            if (c < '0' || c > '9')
-                digits = false;
-            else
-                value = value * 10 + (c - '0');
-        }
-        if (digits && value > 0 && IconvKnows(value)) return value;
-    }
+    if (const int forced = ForcedCodePage(); forced > 0 && IconvKnows(forced)) return forced;
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* v = std::getenv(name);
         if (v && *v) return CodePageOfLocale(v);

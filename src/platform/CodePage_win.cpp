@@ -28,20 +28,7 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
 }  // namespace
 
 int SystemAnsiCodePage() {
-    if (const char* forced = std::getenv("VANTREL_CODEPAGE"); forced && *forced) {
-        std::string_view text = forced;
-        if (text.size() > 2 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'P' || text[1] == 'p'))
-            text.remove_prefix(2);
-        int value = 0;
-        bool digits = !text.empty() && text.size() <= 5;
-        for (char c : text) {
-            if (c < '0' || c > '9')
-                digits = false;
-            else
-                value = value * 10 + (c - '0');
-        }
-        if (digits && value > 0 && ::IsValidCodePage(UINT(value))) return value;
-    }
+    if (const int forced = ForcedCodePage(); forced > 0 && ::IsValidCodePage(UINT(forced))) return forced;
     return int(::GetACP());
 }
 

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/DriveType.h"
+
 namespace vantrel {
 
 // Logical drives. On Windows a drive is a letter with a colon ("C:"), its root path that with a
 // backslash ("C:\"). On POSIX, where drives have no letters, a drive is "/" or the mount point
 // of a block-device or network file system under /media, /run/media or /mnt; its text is the
 // mount path ("/", "/media/ann/USB"), its root path that with a trailing "/".
-enum class TDriveType { Unknown, Removable, Fixed, Remote, CDRom, RamDisk };
 
 // The drives the system reports, in order (on Windows by letter).
 std::vector<std::string> GetLogicalDrives();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace vantrel {
@@ -38,5 +39,11 @@ TStackFrame NameFrame(void* address);
 // (module offset) where no symbol is known.
 std::string FormatFrame(const TStackFrame& frame);
 std::string Demangle(const char* mangledName);
+
+// Between the shared report and each system's throw hook: the hook calls ReportRaise on every
+// raise; the system's file gives the rest.
+void ReportRaise(void* object, std::type_info* type, void* raisePoint);
+void PrepareThrowHook();                    // called before a sink is installed
+int CaptureStack(void** frames, int most);  // return addresses, innermost first
 
 }  // namespace vantrel

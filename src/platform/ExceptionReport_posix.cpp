@@ -5,11 +5,9 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <typeinfo>
 
 #include "platform/ExceptionReport.h"
@@ -19,10 +17,6 @@ namespace vantrel {
 namespace {
 
 using RealThrow = void (*)(void*, std::type_info*, void (*)(void*));
-
-std::atomic<TExceptionSink> sink{nullptr};
-std::atomic<TReportWanted> wantedGate{nullptr};
-thread_local bool reporting = false;
 
 RealThrow TheRealThrow() {
     static std::atomic<RealThrow> real{nullptr};
@@ -45,40 +39,11 @@ std::string BaseName(const char* path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-void Report(TExceptionSink s, void* object, std::type_info* type, void* raisePoint) {
-    reporting = true;
-    try {
-        TRaisedException e;
-        constexpr int kMaxFrames = 64;
-        void* frames[kMaxFrames];
-        const int n = ::backtrace(frames, kMaxFrames);
-        // The walk starts inside this hook; the stack of interest starts at the raiser.
-        int first = 0;
-        while (first < n && frames[first] != raisePoint) ++first;
-        if (first == n) first = std::min(n, 2);
-        e.stack.assign(frames + first, frames + n);
-        e.raiseAddress = raisePoint;
-        e.typeName = type ? Demangle(type->name()) : std::string("?");
-        void* adjusted = object;
-        if (type && typeid(std::exception).__do_catch(type, &adjusted, 1)) {
-            e.isStdException = true;
-            e.message = static_cast<const std::exception*>(adjusted)->what();
-        }
-        s(e);
-    } catch (...) {
-        // The report is a side show: it never replaces the exception being raised.
-    }
-    reporting = false;
-}
-
 }  // namespace
 
-void SetExceptionSink(TExceptionSink s, TReportWanted wanted) {
-    TheRealThrow();  // resolve it now rather than inside the first throw
-    sink.store(nullptr, std::memory_order_release);
-    wantedGate.store(wanted, std::memory_order_release);
-    sink.store(s, std::memory_order_release);
-}
+void PrepareThrowHook() { TheRealThrow(); }  // resolve it now rather than inside the first throw
+
+int CaptureStack(void** frames, int most) { return ::backtrace(frames, most); }
 
 TStackFrame NameFrame(void* address) {
     TStackFrame f;
@@ -103,11 +68,7 @@ extern "C" {
 
 __attribute__((__noreturn__)) void __cxa_throw(void* object, std::type_info* type, void (*destructor)(void*)) {
     const auto real = vantrel::TheRealThrow();
-    if (const auto s = vantrel::sink.load(std::memory_order_acquire); s && !vantrel::reporting) {
-        const auto wanted = vantrel::wantedGate.load(std::memory_order_acquire);
-        if (!wanted || wanted())
-            vantrel::Report(s, object, type, __builtin_extract_return_addr(__builtin_return_address(0)));
-    }
+    vantrel::ReportRaise(object, type, __builtin_extract_return_addr(__builtin_return_address(0)));
     real(object, type, destructor);
     __builtin_unreachable();
 }

@@ -7,8 +7,6 @@
 #include <dbghelp.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <mutex>
 #include <typeinfo>
 
@@ -20,36 +18,6 @@ extern "C" [[noreturn]] void __real___cxa_throw(void* object, std::type_info* ty
 namespace vantrel {
 
 namespace {
-
-std::atomic<TExceptionSink> sink{nullptr};
-std::atomic<TReportWanted> wantedGate{nullptr};
-thread_local bool reporting = false;
-
-void Report(TExceptionSink s, void* object, std::type_info* type, void* raisePoint) {
-    reporting = true;
-    try {
-        TRaisedException e;
-        constexpr int kMaxFrames = 62;  // the most CaptureStackBackTrace takes on older systems
-        void* frames[kMaxFrames];
-        const int n = ::CaptureStackBackTrace(0, kMaxFrames, frames, nullptr);
-        // The walk starts inside this hook; the stack of interest starts at the raiser.
-        int first = 0;
-        while (first < n && frames[first] != raisePoint) ++first;
-        if (first == n) first = std::min(n, 2);
-        e.stack.assign(frames + first, frames + n);
-        e.raiseAddress = raisePoint;
-        e.typeName = type ? Demangle(type->name()) : std::string("?");
-        void* adjusted = object;
-        if (type && typeid(std::exception).__do_catch(type, &adjusted, 1)) {
-            e.isStdException = true;
-            e.message = static_cast<const std::exception*>(adjusted)->what();
-        }
-        s(e);
-    } catch (...) {
-        // The report is a side show: it never replaces the exception being raised.
-    }
-    reporting = false;
-}
 
 // The symbol handler reads the symbol table that the linker left in our own executable; it
 // serves one thread at a time.
@@ -65,10 +33,11 @@ bool SymbolsReady() {
 
 }  // namespace
 
-void SetExceptionSink(TExceptionSink s, TReportWanted wanted) {
-    sink.store(nullptr, std::memory_order_release);
-    wantedGate.store(wanted, std::memory_order_release);
-    sink.store(s, std::memory_order_release);
+void PrepareThrowHook() {}
+
+int CaptureStack(void** frames, int most) {
+    // No more than CaptureStackBackTrace takes on older systems.
+    return ::CaptureStackBackTrace(0, ULONG(std::min(most, 62)), frames, nullptr);
 }
 
 TStackFrame NameFrame(void* address) {
@@ -110,11 +79,7 @@ TStackFrame NameFrame(void* address) {
 extern "C" {
 
 [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destructor)(void*)) {
-    if (const auto s = vantrel::sink.load(std::memory_order_acquire); s && !vantrel::reporting) {
-        const auto wanted = vantrel::wantedGate.load(std::memory_order_acquire);
-        if (!wanted || wanted())
-            vantrel::Report(s, object, type, __builtin_extract_return_addr(__builtin_return_address(0)));
-    }
+    vantrel::ReportRaise(object, type, __builtin_extract_return_addr(__builtin_return_address(0)));
     __real___cxa_throw(object, type, destructor);
 }
 

@@ -11,9 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "base/PrintableText.h"
+#include "platform/FilesCommon.h"
 #include "platform/SysError.h"
 
 namespace vantrel {
@@ -24,8 +24,7 @@ namespace {
 #define O_PATH O_RDONLY  // needs read permission on the folders, not only the way there
 #endif
 
-// Reads ahead and gathered writes go in blocks of this size.
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = kFileBlock;
 
 int Fd(TSystemHandle handle) { return int(handle); }
 
@@ -115,18 +114,6 @@ bool CanNameUnnamedFiles() {
     return can;
 }
 
-std::string RandomSuffix() {
-    static thread_local std::mt19937 gen{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(gen()));
-    return suffix;
-}
-
-// A hidden name beside the target that no user's file has: ".<name>.<random>.part".
-std::string TemporaryNameBeside(const std::string& target) {
-    return FolderOf(target) + "." + BareName(target).substr(0, 200) + RandomSuffix() + ".part";
-}
-
 // The temporary output in the target's folder, readable by the owner only: unnamed where
 // the file system allows it (the path is then empty), named otherwise.
 std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target) {
@@ -195,30 +182,6 @@ std::size_t TFileStream::ReadThrough(void* buffer, std::size_t count) {
     }
 }
 
-// With read-ahead a request is filled completely unless the file ends, as the stream
-// operations expect of a file that is not shrinking under them.
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-    std::size_t got = 0;
-    if (!readAhead_) {
-        got = ReadThrough(buffer, count);
-    } else {
-        auto* out = static_cast<std::uint8_t*>(buffer);
-        while (got < count) {
-            if (readAt_ == readEnd_) {
-                readAt_ = 0;
-                readEnd_ = ReadThrough(readAhead_.get(), readAheadSize_);
-                if (readEnd_ == 0) break;
-            }
-            const std::size_t take = std::min(count - got, readEnd_ - readAt_);
-            std::memcpy(out + got, readAhead_.get() + readAt_, take);
-            readAt_ += take;
-            got += take;
-        }
-    }
-    pos_ += std::int64_t(got);
-    return got;
-}
-
 void TFileStream::WriteThrough(const void* buffer, std::size_t count) {
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     while (count > 0) {
@@ -231,11 +194,6 @@ void TFileStream::WriteThrough(const void* buffer, std::size_t count) {
         p += put;
         count -= std::size_t(put);
     }
-}
-
-void TFileStream::Write(const void* buffer, std::size_t count) {
-    WriteThrough(buffer, count);
-    pos_ += std::int64_t(count);
 }
 
 std::int64_t TFileStream::Size() const {
@@ -285,38 +243,8 @@ void TFileStream::Sync() {
 TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
     : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit,
-                             std::pair<std::string, TSystemHandle> temp)
-    : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
-
 TAtomicOutput::~TAtomicOutput() {
     if (!committed_ && !IsUnnamed()) ::unlink(Path().c_str());
-}
-
-// The gathering buffer grows with the output up to its block size and is reused from then
-// on, so a small output costs no large allocation.
-void TAtomicOutput::Write(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    pending_.insert(pending_.end(), p, p + count);
-    if (pending_.size() >= kBlock) Flush();
-}
-
-void TAtomicOutput::Flush() {
-    if (pending_.empty()) return;
-    digest_.Update(pending_.data(), pending_.size());
-    TFileStream::Write(pending_.data(), pending_.size());
-    pending_.clear();
-    const std::int64_t written = TFileStream::Position();
-    if (written - writtenBack_ >= std::int64_t(8 * kBlock)) {
-        StartWriteback(writtenBack_, written - writtenBack_);
-        writtenBack_ = written;
-    }
-}
-
-std::uint64_t TAtomicOutput::Digest() const {
-    TXxHash64 all = digest_;
-    all.Update(pending_.data(), pending_.size());
-    return all.Digest();
 }
 
 // The output was flushed to the disk; its pages are clean now, so the system can drop them,
@@ -340,13 +268,6 @@ void TAtomicOutput::VerifyOnDisk() {
         throw EFileError(
             "Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
             EIO);
-}
-
-void TAtomicOutput::Complete(bool verify) {
-    Flush();
-    Sync();
-    if (verify) VerifyOnDisk();
-    completed_ = true;
 }
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
@@ -497,12 +418,6 @@ std::string Unlistable(const std::string& folder, int code) {
 
 // Longer paths cannot be named to the system; what lies there is out of the run's reach.
 bool TooDeep(const std::string& path) { return path.size() >= PATH_MAX; }
-
-std::string LinkReason(const std::string& path) {
-    return path +
-           " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
-           "was touched.";
-}
 
 std::string TooDeepReason(const std::string& path) {
     return PrintableName(path) + " lies deeper than the system's path limit (" + std::to_string(PATH_MAX) +
@@ -688,15 +603,13 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
     if (folder_ == kNoHandle) {
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT
-                       ? "The folder of " + PrintableName(path) + " changed since it was listed; it was left alone."
-                       : "The folder of " + PrintableName(path) + " could not be opened again (" + SysErrorText(code) +
-                             "); it was left alone.";
+                       ? FolderChangedRefusal(path)
+                       : FolderNotReopenedRefusal(path, SysErrorText(code));
         return;
     }
     struct stat st {};
     if (::fstatat(Fd(folder_), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        refusal_ = PrintableName(path) +
-                   " was replaced by a link since it was listed; neither it nor what it points to was touched.";
+        refusal_ = ReplacedByLinkRefusal(path);
         return;
     }
     outer_ = TListedAccess::current;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 
 #include "base/PrintableText.h"
+#include "platform/FilesCommon.h"
 #include "platform/SysError.h"
 #include "platform/WinText.h"
 
@@ -16,8 +16,7 @@ namespace vantrel {
 
 namespace {
 
-// Reads ahead and gathered writes go in blocks of this size.
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = kFileBlock;
 
 // The longest path the wide functions take with the "\\?\" prefix, in UTF-16 units; a UTF-8
 // path is at least as long in bytes, so measuring bytes errs on the safe side.
@@ -136,18 +135,6 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path, bool follow
     const bool ok = IdentityOfHandle(h, id);
     ::CloseHandle(h);
     return ok ? std::optional<TFileIdentity>(id) : std::nullopt;
-}
-
-std::string RandomSuffix() {
-    static thread_local std::mt19937 gen{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(gen()));
-    return suffix;
-}
-
-// A hidden name beside the target that no user's file has: ".<name>.<random>.part".
-std::string TemporaryNameBeside(const std::string& target) {
-    return FolderOf(target) + "." + BareName(target).substr(0, 200) + RandomSuffix() + ".part";
 }
 
 // Sets a file's attributes through its handle; 0 leaves them, FILE_ATTRIBUTE_NORMAL clears them.
@@ -296,30 +283,6 @@ std::size_t TFileStream::ReadThrough(void* buffer, std::size_t count) {
     return got;
 }
 
-// With read-ahead a request is filled completely unless the file ends, as the stream
-// operations expect of a file that is not shrinking under them.
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-    std::size_t got = 0;
-    if (!readAhead_) {
-        got = ReadThrough(buffer, count);
-    } else {
-        auto* out = static_cast<std::uint8_t*>(buffer);
-        while (got < count) {
-            if (readAt_ == readEnd_) {
-                readAt_ = 0;
-                readEnd_ = ReadThrough(readAhead_.get(), readAheadSize_);
-                if (readEnd_ == 0) break;
-            }
-            const std::size_t take = std::min(count - got, readEnd_ - readAt_);
-            std::memcpy(out + got, readAhead_.get() + readAt_, take);
-            readAt_ += take;
-            got += take;
-        }
-    }
-    pos_ += std::int64_t(got);
-    return got;
-}
-
 void TFileStream::WriteThrough(const void* buffer, std::size_t count) {
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     while (count > 0) {
@@ -330,11 +293,6 @@ void TFileStream::WriteThrough(const void* buffer, std::size_t count) {
         p += put;
         count -= put;
     }
-}
-
-void TFileStream::Write(const void* buffer, std::size_t count) {
-    WriteThrough(buffer, count);
-    pos_ += std::int64_t(count);
 }
 
 std::int64_t TFileStream::Size() const {
@@ -380,10 +338,6 @@ void TFileStream::Sync() {
 TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
     : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit,
-                             std::pair<std::string, TSystemHandle> temp)
-    : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
-
 // Closing the handle removes a file still marked for deletion; the name is deleted too for a
 // file system that kept no mark.
 TAtomicOutput::~TAtomicOutput() {
@@ -391,28 +345,6 @@ TAtomicOutput::~TAtomicOutput() {
     if (handle_ != kNoHandle) ::CloseHandle(H(handle_));
     handle_ = kNoHandle;
     ::DeleteFileW(WidePath(Path()).c_str());
-}
-
-// The gathering buffer grows with the output up to its block size and is reused from then
-// on, so a small output costs no large allocation.
-void TAtomicOutput::Write(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    pending_.insert(pending_.end(), p, p + count);
-    if (pending_.size() >= kBlock) Flush();
-}
-
-void TAtomicOutput::Flush() {
-    if (pending_.empty()) return;
-    digest_.Update(pending_.data(), pending_.size());
-    TFileStream::Write(pending_.data(), pending_.size());
-    pending_.clear();
-    writtenBack_ = TFileStream::Position();
-}
-
-std::uint64_t TAtomicOutput::Digest() const {
-    TXxHash64 all = digest_;
-    all.Update(pending_.data(), pending_.size());
-    return all.Digest();
 }
 
 // The file is open to no one else and marked for deletion, so no second handle can read it
@@ -440,13 +372,6 @@ void TAtomicOutput::VerifyOnDisk() {
         throw EFileError(
             "Cannot write file " + PrintableName(target_) + ": it did not read back from the disk as it was written",
             ERROR_CRC);
-}
-
-void TAtomicOutput::Complete(bool verify) {
-    Flush();
-    Sync();
-    if (verify) VerifyOnDisk();
-    completed_ = true;
 }
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
@@ -629,12 +554,6 @@ std::string Unlistable(const std::string& folder, DWORD code) {
 }
 
 bool TooDeep(const std::string& path) { return path.size() >= kPathLimit; }
-
-std::string LinkReason(const std::string& path) {
-    return path +
-           " is a link; links inside a chosen folder are not followed, so neither it nor what it points to "
-           "was touched.";
-}
 
 std::string TooDeepReason(const std::string& path) {
     return PrintableName(path) + " lies deeper than the system's path limit (" + std::to_string(kPathLimit) +
@@ -825,14 +744,12 @@ TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::str
     if (folder_ == kNoHandle) {
         // Another folder in its place, a link, or gone: either way not what was listed.
         refusal_ = code == int(kStaleFolder) || IsMissingFileCode(code) || code == ERROR_DIRECTORY
-                       ? "The folder of " + PrintableName(path) + " changed since it was listed; it was left alone."
-                       : "The folder of " + PrintableName(path) + " could not be opened again (" +
-                             SystemText(DWORD(code)) + "); it was left alone.";
+                       ? FolderChangedRefusal(path)
+                       : FolderNotReopenedRefusal(path, SystemText(DWORD(code)));
         return;
     }
     if (LookAt(WidePath(path)).link) {
-        refusal_ = PrintableName(path) +
-                   " was replaced by a link since it was listed; neither it nor what it points to was touched.";
+        refusal_ = ReplacedByLinkRefusal(path);
         return;
     }
     outer_ = TListedAccess::current;

@@ -21,12 +21,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ExecutableFolder() {
-    const std::string exe = ExecutablePath();
-    const auto slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
-}
-
 bool NameMatchesMask(const std::string& name, const std::string& mask) {
     return ::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }

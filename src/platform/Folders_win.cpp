@@ -54,12 +54,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ExecutableFolder() {
-    const std::string exe = ExecutablePath();
-    const auto separator = exe.find_last_of("\\/");
-    return separator == std::string::npos ? std::string(".\\") : exe.substr(0, separator + 1);
-}
-
 bool NameMatchesMask(const std::string& name, const std::string& mask) {
     const std::wstring wideName = WideName(name), wideMask = WideName(mask);
     // A mask with ";" would be a list to PathMatchSpecW; ours is one mask.

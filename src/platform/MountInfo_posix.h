@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Drives.h"
+#include "platform/DriveType.h"
 
 namespace vantrel {
 
@@ -19,6 +19,8 @@ struct TMountEntry {
     unsigned minor = 0;
 };
 
+// The mounts of this process, from /proc/self/mountinfo.
+std::vector<TMountEntry> ReadMountTable();
 // Reads the text of a mountinfo file; malformed lines are skipped.
 std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 // The drives among the mounts, in order: "/" (always, mounted or not), then those under

@@ -93,16 +93,6 @@ void DeactivateContextMenu() {
 
 bool ContextMenuEntriesPresent() { return ContextMenuExtensionRegistered(); }
 
-void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
-    SetContextMenuHelperPath(GetProgramFolder() + kContextMenuLibrary);
-    for (const auto& argument : arguments) {
-        if (argument == "/activate")
-            ActivateContextMenu();
-        else if (argument == "/deactivate")
-            DeactivateContextMenu();
-    }
-}
-
 #else
 
 void ActivateContextMenu() {
@@ -133,8 +123,14 @@ bool ContextMenuEntriesPresent() {
     return false;
 }
 
+#endif
+
 void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    SetContextMenuHelperPath(GetProgramFolder() + kContextMenuLibrary);
+#else
     SetContextMenuHelperPath(GetProgramFolder() + "vantrel-context-menu");
+#endif
     for (const auto& argument : arguments) {
         if (argument == "/activate")
             ActivateContextMenu();
@@ -142,8 +138,6 @@ void CheckContextMenuSwitches(const std::vector<std::string>& arguments) {
             DeactivateContextMenu();
     }
 }
-
-#endif
 
 bool IsQuitRequested() { return quitRequested.load(); }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/PrintableText.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 
@@ -203,14 +204,10 @@ std::string KeyFileEscape(std::string_view value) {
         const char c = value[i];
         if (c == '\\')
             out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
         else if (c == ' ' && i == 0)
             out += "\\s";
+        else if (const char* escape = LineControlEscape(static_cast<unsigned char>(c)))
+            out += escape;
         else
             out += c;
     }

@@ -72,17 +72,6 @@ void TVC_cast256::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
     SecureZero(padded, sizeof padded);
 }
 
-void TVC_cast256::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t w[4] = {LoadBE32(in), LoadBE32(in + 4), LoadBE32(in + 8), LoadBE32(in + 12)};
-    EncryptWords(w);
-    for (int i = 0; i < 4; ++i) StoreBE32(out + 4 * i, w[i]);
-}
-
-[[gnu::flatten]] void TVC_cast256::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                    std::size_t blocks) const {
-    cbcwords::Encrypt128<true>(chain, in, out, blocks, [this](std::uint32_t* w) { EncryptWords(w); });
-}
-
 void TVC_cast256::EncryptWords(std::uint32_t w[4]) const {
     std::uint32_t a = w[0], b = w[1], c = w[2], d = w[3];
     const std::uint32_t* km = Km.v;
@@ -128,5 +117,7 @@ void TVC_cast256::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
     StoreBE32(out + 8, c);
     StoreBE32(out + 12, d);
 }
+
+template class cbcwords::TWordQuad<TVC_cast256, true>;
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/CipherImpl.h"
+#include "crypto/ciphers/CbcWords.h"
 
 namespace vantrel {
 
@@ -13,16 +14,19 @@ inline constexpr TCipherTraits kCast256Traits{15, "Cast256", 256, 16, 0xFF, kCas
 
 // CAST-256: the key zero-padded to 32 bytes as eight big-endian words; 12 quad-rounds (six
 // forward, six reverse); blocks as four big-endian words.
-class TVC_cast256 final : public TVC_cipherImpl<TVC_cast256, kCast256Traits> {
+class TVC_cast256 final : public TVC_cipherImpl<TVC_cast256, kCast256Traits>,
+                          public cbcwords::TWordQuad<TVC_cast256, true> {
 public:
-    VANTREL_CIPHER_PARTS(Km, Kr)
-    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    VANTREL_CIPHER_KEY_PARTS(Km, Kr)
+    void Decrypt(const std::uint8_t* in, std::uint8_t* out) const;
 
 private:
+    friend cbcwords::TWordQuad<TVC_cast256, true>;
     void EncryptWords(std::uint32_t w[4]) const;  // the block as four words, in place
     // Four per quad-round.
     KeyTable<std::uint32_t, 48> Km;  // masking keys
     KeyTable<std::uint32_t, 48> Kr;  // rotation amounts, 0 to 31
 };
+extern template class cbcwords::TWordQuad<TVC_cast256, true>;
 
 }  // namespace vantrel

@@ -184,4 +184,32 @@ template <class Derived, bool BigEndian, bool TableRounds>
                          [this](std::uint32_t& l, std::uint32_t& r) { self().DecryptWords(l, r); });
 }
 
+// The same for a 128-bit cipher whose rounds work on the block as four 32-bit words: Derived
+// derives from this class, names it a friend, supplies
+//     void EncryptWords(std::uint32_t w[4]) const;  // the block's words, in place
+// and its own Decrypt, and instantiates it in its source file as with TWordPair.
+template <class Derived, bool BigEndian>
+class TWordQuad {
+public:
+    void Encrypt(const std::uint8_t* in, std::uint8_t* out) const;
+    void CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+
+private:
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
+template <class Derived, bool BigEndian>
+void TWordQuad<Derived, BigEndian>::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
+    std::uint32_t w[4];
+    for (int i = 0; i < 4; ++i) w[i] = Load<BigEndian>(in + 4 * i);
+    self().EncryptWords(w);
+    for (int i = 0; i < 4; ++i) Store<BigEndian>(out + 4 * i, w[i]);
+}
+
+template <class Derived, bool BigEndian>
+[[gnu::flatten]] void TWordQuad<Derived, BigEndian>::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in,
+                                                                      std::uint8_t* out, std::size_t blocks) const {
+    Encrypt128<BigEndian>(chain, in, out, blocks, [this](std::uint32_t* w) { self().EncryptWords(w); });
+}
+
 }  // namespace vantrel::cbcwords

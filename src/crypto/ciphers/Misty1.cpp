@@ -25,8 +25,9 @@ inline std::uint32_t FI(std::uint32_t in, std::uint32_t key) {
 
 }  // namespace
 
-// k is a constant at every call site, so the key indices fold away once inlined.
-inline std::uint32_t TVC_misty1::FO(std::uint32_t x, int k) const {
+// Inlined before the rounds' loops are unrolled, so that k is a constant at every call and the
+// key indices fold away.
+[[gnu::always_inline]] inline std::uint32_t TVC_misty1::FO(std::uint32_t x, int k) const {
     std::uint32_t t0 = x >> 16, t1 = x & 0xFFFF;
     t0 = FI(t0 ^ EK[std::size_t(k)], EK[std::size_t((k + 5) % 8 + 8)]) ^ t1;
     t1 = FI(t1 ^ EK[std::size_t((k + 2) % 8)], EK[std::size_t((k + 1) % 8 + 8)]) ^ t0;
@@ -35,48 +36,38 @@ inline std::uint32_t TVC_misty1::FO(std::uint32_t x, int k) const {
     return (t1 << 16) | t0;
 }
 
-inline std::uint32_t TVC_misty1::FL(std::uint32_t x, int k) const {
+// The key halves of FL layer k: the one ANDed into the right half and the one ORed into the left.
+[[gnu::always_inline]] inline std::pair<std::uint32_t, std::uint32_t> TVC_misty1::FLKeys(int k) const {
+    if (k % 2 == 0) return {EK[std::size_t(k / 2)], EK[std::size_t((k / 2 + 6) % 8 + 8)]};
+    return {EK[std::size_t(((k - 1) / 2 + 2) % 8 + 8)], EK[std::size_t(((k - 1) / 2 + 4) % 8)]};
+}
+
+[[gnu::always_inline]] inline std::uint32_t TVC_misty1::FL(std::uint32_t x, int k) const {
+    const auto [andKey, orKey] = FLKeys(k);
     std::uint32_t d0 = x >> 16, d1 = x & 0xFFFF;
-    if (k % 2 == 0) {
-        d1 ^= d0 & EK[std::size_t(k / 2)];
-        d0 ^= d1 | EK[std::size_t((k / 2 + 6) % 8 + 8)];
-    } else {
-        d1 ^= d0 & EK[std::size_t(((k - 1) / 2 + 2) % 8 + 8)];
-        d0 ^= d1 | EK[std::size_t(((k - 1) / 2 + 4) % 8)];
-    }
+    d1 ^= d0 & andKey;
+    d0 ^= d1 | orKey;
     return (d0 << 16) | d1;
 }
 
-inline std::uint32_t TVC_misty1::FLInv(std::uint32_t x, int k) const {
+[[gnu::always_inline]] inline std::uint32_t TVC_misty1::FLInv(std::uint32_t x, int k) const {
+    const auto [andKey, orKey] = FLKeys(k);
     std::uint32_t d0 = x >> 16, d1 = x & 0xFFFF;
-    if (k % 2 == 0) {
-        d0 ^= d1 | EK[std::size_t((k / 2 + 6) % 8 + 8)];
-        d1 ^= d0 & EK[std::size_t(k / 2)];
-    } else {
-        d0 ^= d1 | EK[std::size_t(((k - 1) / 2 + 4) % 8)];
-        d1 ^= d0 & EK[std::size_t(((k - 1) / 2 + 2) % 8 + 8)];
-    }
+    d0 ^= d1 | orKey;
+    d1 ^= d0 & andKey;
     return (d0 << 16) | d1;
 }
 
+// The rounds go in pairs.
 void TVC_misty1::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t d0 = LoadBE32(in), d1 = LoadBE32(in + 4);
-    d0 = FL(d0, 0);
-    d1 = FL(d1, 1);
-    d1 ^= FO(d0, 0);
-    d0 ^= FO(d1, 1);
-    d0 = FL(d0, 2);
-    d1 = FL(d1, 3);
-    d1 ^= FO(d0, 2);
-    d0 ^= FO(d1, 3);
-    d0 = FL(d0, 4);
-    d1 = FL(d1, 5);
-    d1 ^= FO(d0, 4);
-    d0 ^= FO(d1, 5);
-    d0 = FL(d0, 6);
-    d1 = FL(d1, 7);
-    d1 ^= FO(d0, 6);
-    d0 ^= FO(d1, 7);
+#pragma GCC unroll 4
+    for (int k = 0; k < 8; k += 2) {
+        d0 = FL(d0, k);
+        d1 = FL(d1, k + 1);
+        d1 ^= FO(d0, k);
+        d0 ^= FO(d1, k + 1);
+    }
     d0 = FL(d0, 8);
     d1 = FL(d1, 9);
     StoreBE32(out, d1);
@@ -87,22 +78,13 @@ void TVC_misty1::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t d1 = LoadBE32(in), d0 = LoadBE32(in + 4);
     d0 = FLInv(d0, 8);
     d1 = FLInv(d1, 9);
-    d0 ^= FO(d1, 7);
-    d1 ^= FO(d0, 6);
-    d0 = FLInv(d0, 6);
-    d1 = FLInv(d1, 7);
-    d0 ^= FO(d1, 5);
-    d1 ^= FO(d0, 4);
-    d0 = FLInv(d0, 4);
-    d1 = FLInv(d1, 5);
-    d0 ^= FO(d1, 3);
-    d1 ^= FO(d0, 2);
-    d0 = FLInv(d0, 2);
-    d1 = FLInv(d1, 3);
-    d0 ^= FO(d1, 1);
-    d1 ^= FO(d0, 0);
-    d0 = FLInv(d0, 0);
-    d1 = FLInv(d1, 1);
+#pragma GCC unroll 4
+    for (int k = 6; k >= 0; k -= 2) {
+        d0 ^= FO(d1, k + 1);
+        d1 ^= FO(d0, k);
+        d0 = FLInv(d0, k);
+        d1 = FLInv(d1, k + 1);
+    }
     StoreBE32(out, d0);
     StoreBE32(out + 4, d1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "crypto/CipherImpl.h"
 
 namespace vantrel {
@@ -18,6 +20,7 @@ public:
 
 private:
     std::uint32_t FO(std::uint32_t x, int k) const;
+    std::pair<std::uint32_t, std::uint32_t> FLKeys(int k) const;
     std::uint32_t FL(std::uint32_t x, int k) const;
     std::uint32_t FLInv(std::uint32_t x, int k) const;
 

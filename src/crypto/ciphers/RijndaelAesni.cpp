@@ -14,6 +14,43 @@ VANTREL_AESNI_TARGET inline __m128i Load(const void* p) { return _mm_loadu_si128
 
 VANTREL_AESNI_TARGET inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
+// One AES round one way or the other; the last one leaves out the column mixing.
+template <bool Encrypt, bool Last = false>
+VANTREL_AESNI_TARGET inline __m128i Round(__m128i s, __m128i k) {
+    if constexpr (Encrypt && Last)
+        return _mm_aesenclast_si128(s, k);
+    else if constexpr (Encrypt)
+        return _mm_aesenc_si128(s, k);
+    else if constexpr (Last)
+        return _mm_aesdeclast_si128(s, k);
+    else
+        return _mm_aesdec_si128(s, k);
+}
+
+// One block through all rounds (10, 12 or 14) of the key schedule k.
+template <bool Encrypt>
+VANTREL_AESNI_TARGET inline __m128i BlockRounds(const std::uint32_t* k, int rounds, __m128i s) {
+    s = _mm_xor_si128(s, Load(k));
+    s = Round<Encrypt>(s, Load(k + 4));
+    s = Round<Encrypt>(s, Load(k + 8));
+    s = Round<Encrypt>(s, Load(k + 12));
+    s = Round<Encrypt>(s, Load(k + 16));
+    s = Round<Encrypt>(s, Load(k + 20));
+    s = Round<Encrypt>(s, Load(k + 24));
+    s = Round<Encrypt>(s, Load(k + 28));
+    s = Round<Encrypt>(s, Load(k + 32));
+    s = Round<Encrypt>(s, Load(k + 36));
+    if (rounds > 10) {
+        s = Round<Encrypt>(s, Load(k + 40));
+        s = Round<Encrypt>(s, Load(k + 44));
+        if (rounds > 12) {
+            s = Round<Encrypt>(s, Load(k + 48));
+            s = Round<Encrypt>(s, Load(k + 52));
+        }
+    }
+    return Round<Encrypt, true>(s, Load(k + 4 * rounds));
+}
+
 // CBC encryption is one block after the other, so its time is the latency of the rounds.
 // The round keys are loaded once for the whole buffer. The xor of the next plaintext block
 // and the first round key is folded into the last round of the block before, whose final
@@ -95,53 +132,13 @@ VANTREL_AESNI_TARGET void TVC_rijndael::CbcDecryptAesni(std::uint8_t* chain, con
 }
 
 void TVC_rijndael::EncryptAesni(const std::uint8_t* in, std::uint8_t* out) const {
-    const std::uint32_t* k = EncKey.v;
-    __m128i s = _mm_xor_si128(Load(in), Load(k));
-    s = _mm_aesenc_si128(s, Load(k + 4));
-    s = _mm_aesenc_si128(s, Load(k + 8));
-    s = _mm_aesenc_si128(s, Load(k + 12));
-    s = _mm_aesenc_si128(s, Load(k + 16));
-    s = _mm_aesenc_si128(s, Load(k + 20));
-    s = _mm_aesenc_si128(s, Load(k + 24));
-    s = _mm_aesenc_si128(s, Load(k + 28));
-    s = _mm_aesenc_si128(s, Load(k + 32));
-    s = _mm_aesenc_si128(s, Load(k + 36));
-    if (rounds_ > 10) {
-        s = _mm_aesenc_si128(s, Load(k + 40));
-        s = _mm_aesenc_si128(s, Load(k + 44));
-        if (rounds_ > 12) {
-            s = _mm_aesenc_si128(s, Load(k + 48));
-            s = _mm_aesenc_si128(s, Load(k + 52));
-        }
-    }
-    s = _mm_aesenclast_si128(s, Load(k + 4 * rounds_));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+    Store(out, BlockRounds<true>(EncKey.v, rounds_, Load(in)));
 }
 
 // DecKey already holds the equivalent inverse cipher's keys (the inner ones through
 // InvMixColumns), which is the form aesdec expects.
 void TVC_rijndael::DecryptAesni(const std::uint8_t* in, std::uint8_t* out) const {
-    const std::uint32_t* k = DecKey.v;
-    __m128i s = _mm_xor_si128(Load(in), Load(k));
-    s = _mm_aesdec_si128(s, Load(k + 4));
-    s = _mm_aesdec_si128(s, Load(k + 8));
-    s = _mm_aesdec_si128(s, Load(k + 12));
-    s = _mm_aesdec_si128(s, Load(k + 16));
-    s = _mm_aesdec_si128(s, Load(k + 20));
-    s = _mm_aesdec_si128(s, Load(k + 24));
-    s = _mm_aesdec_si128(s, Load(k + 28));
-    s = _mm_aesdec_si128(s, Load(k + 32));
-    s = _mm_aesdec_si128(s, Load(k + 36));
-    if (rounds_ > 10) {
-        s = _mm_aesdec_si128(s, Load(k + 40));
-        s = _mm_aesdec_si128(s, Load(k + 44));
-        if (rounds_ > 12) {
-            s = _mm_aesdec_si128(s, Load(k + 48));
-            s = _mm_aesdec_si128(s, Load(k + 52));
-        }
-    }
-    s = _mm_aesdeclast_si128(s, Load(k + 4 * rounds_));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+    Store(out, BlockRounds<false>(DecKey.v, rounds_, Load(in)));
 }
 
 }  // namespace vantrel

@@ -475,17 +475,6 @@ void TVC_serpent::SBox(int box, bool inverse, std::uint32_t w[4]) {
     s(a, b, c, d);           \
     SERPENT_KEY(r)
 
-void TVC_serpent::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t w[4] = {LoadLE32(in), LoadLE32(in + 4), LoadLE32(in + 8), LoadLE32(in + 12)};
-    EncryptWords(w);
-    for (int i = 0; i < 4; ++i) StoreLE32(out + 4 * i, w[i]);
-}
-
-[[gnu::flatten]] void TVC_serpent::CbcEncryptBlocks(std::uint8_t* chain, const std::uint8_t* in, std::uint8_t* out,
-                                                    std::size_t blocks) const {
-    cbcwords::Encrypt128<false>(chain, in, out, blocks, [this](std::uint32_t* w) { EncryptWords(w); });
-}
-
 void TVC_serpent::EncryptWords(std::uint32_t w[4]) const {
     const std::uint32_t* k = SubKey.v;
     std::uint32_t a = w[0], b = w[1], c = w[2], d = w[3];
@@ -582,5 +571,7 @@ void TVC_serpent::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
         SBox((3 - s) & 7, false, sk);
     }
 }
+
+template class cbcwords::TWordQuad<TVC_serpent, false>;
 
 }  // namespace vantrel

@@ -128,22 +128,12 @@ void TVC_twofish::ScheduleKey(const std::uint8_t* key, std::uint32_t sizeBits) {
 void TVC_twofish::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t a = LoadLE32(in) ^ K[0], b = LoadLE32(in + 4) ^ K[1], c = LoadLE32(in + 8) ^ K[2],
                   d = LoadLE32(in + 12) ^ K[3];
-    TWOFISH_ENC(0, a, b, c, d)
-    TWOFISH_ENC(1, c, d, a, b)
-    TWOFISH_ENC(2, a, b, c, d)
-    TWOFISH_ENC(3, c, d, a, b)
-    TWOFISH_ENC(4, a, b, c, d)
-    TWOFISH_ENC(5, c, d, a, b)
-    TWOFISH_ENC(6, a, b, c, d)
-    TWOFISH_ENC(7, c, d, a, b)
-    TWOFISH_ENC(8, a, b, c, d)
-    TWOFISH_ENC(9, c, d, a, b)
-    TWOFISH_ENC(10, a, b, c, d)
-    TWOFISH_ENC(11, c, d, a, b)
-    TWOFISH_ENC(12, a, b, c, d)
-    TWOFISH_ENC(13, c, d, a, b)
-    TWOFISH_ENC(14, a, b, c, d)
-    TWOFISH_ENC(15, c, d, a, b)
+    // Unrolled, so that the key indices are constants.
+#pragma GCC unroll 8
+    for (int r = 0; r < 16; r += 2) {
+        TWOFISH_ENC(r, a, b, c, d)
+        TWOFISH_ENC(r + 1, c, d, a, b)
+    }
     StoreLE32(out, c ^ K[4]);
     StoreLE32(out + 4, d ^ K[5]);
     StoreLE32(out + 8, a ^ K[6]);
@@ -153,22 +143,11 @@ void TVC_twofish::Encrypt(const std::uint8_t* in, std::uint8_t* out) const {
 void TVC_twofish::Decrypt(const std::uint8_t* in, std::uint8_t* out) const {
     std::uint32_t c = LoadLE32(in) ^ K[4], d = LoadLE32(in + 4) ^ K[5], a = LoadLE32(in + 8) ^ K[6],
                   b = LoadLE32(in + 12) ^ K[7];
-    TWOFISH_DEC(15, c, d, a, b)
-    TWOFISH_DEC(14, a, b, c, d)
-    TWOFISH_DEC(13, c, d, a, b)
-    TWOFISH_DEC(12, a, b, c, d)
-    TWOFISH_DEC(11, c, d, a, b)
-    TWOFISH_DEC(10, a, b, c, d)
-    TWOFISH_DEC(9, c, d, a, b)
-    TWOFISH_DEC(8, a, b, c, d)
-    TWOFISH_DEC(7, c, d, a, b)
-    TWOFISH_DEC(6, a, b, c, d)
-    TWOFISH_DEC(5, c, d, a, b)
-    TWOFISH_DEC(4, a, b, c, d)
-    TWOFISH_DEC(3, c, d, a, b)
-    TWOFISH_DEC(2, a, b, c, d)
-    TWOFISH_DEC(1, c, d, a, b)
-    TWOFISH_DEC(0, a, b, c, d)
+#pragma GCC unroll 8
+    for (int r = 14; r >= 0; r -= 2) {
+        TWOFISH_DEC(r + 1, c, d, a, b)
+        TWOFISH_DEC(r, a, b, c, d)
+    }
     StoreLE32(out, a ^ K[0]);
     StoreLE32(out + 4, b ^ K[1]);
     StoreLE32(out + 8, c ^ K[2]);
