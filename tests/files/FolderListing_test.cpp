@@ -28,12 +28,12 @@ TListing Listed(const std::string& folder, TListedFiles files) {
 class FolderListingTest : public ::testing::TestWithParam<std::pair<TListedFiles, TListing>> {
 protected:
     void SetUp() override {
-        for (const char* name :
-             {"b.txt", "a.txt", "A.txt", "report.enc", "REPORT.ENC", "x.enc.txt", ".profile", "secret.txt"})
+        for (const char* name : {"b.txt", "a.txt", "report.enc", "x.enc.txt", ".profile", "secret.txt"})
             dir.Write(name, "x");
         std::filesystem::create_directory(dir.Path() + "Docs");
         ASSERT_EQ(SetFileAttributesOf(dir.Path() + "secret.txt", kFileAttributeHidden | kFileAttributeSystem), 0);
 #ifndef _WIN32
+        for (const char* name : {"A.txt", "REPORT.ENC"}) dir.Write(name, "x");
         std::filesystem::create_directory_symlink(dir.Path() + "Docs", dir.Path() + "to-docs");
         std::filesystem::create_symlink(dir.Path() + "missing", dir.Path() + "to-nothing.enc");
         std::filesystem::create_symlink(dir.Path() + "missing", dir.Path() + "to-nothing");
@@ -46,10 +46,11 @@ protected:
 TEST_P(FolderListingTest, KeepsWhatTheTreeShowsInItsOrder) {
     auto [files, expected] = GetParam();
 #ifdef _WIN32
-    // Windows keeps the hidden list in attributes, and the fixture makes no links nor names
-    // that are not UTF-8 there.
+    // Windows keeps the hidden list in attributes, and the fixture makes no links, no names
+    // that are not UTF-8 and no names apart only by letter case there (they would be one file).
     std::erase_if(expected, [](const auto& entry) {
-        return entry.first == ".hidden" || entry.first.starts_with("to-") || entry.first.starts_with("caf");
+        return entry.first == ".hidden" || entry.first == "A.txt" || entry.first == "REPORT.ENC" ||
+               entry.first.starts_with("to-") || entry.first.starts_with("caf");
     });
 #endif
     EXPECT_EQ(Listed(dir.Path(), files), expected);
