@@ -223,11 +223,21 @@ bool ProcessInChunks(TStream& in, TStream& out, std::int64_t start, const TCrypt
 TCryptoAlgorithm::TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher> cipher, ByteString tag)
     : cipher_(std::move(cipher)), tag_(std::move(tag)) {}
 
+TCryptoAlgorithm::TCryptoAlgorithm(TCipherFactory make, ByteString tag)
+    : cipher_(make ? make() : nullptr), make_(make), tag_(std::move(tag)) {}
+
+struct TCryptoAlgorithm::TFileCipher {
+    explicit TFileCipher(const TCryptoAlgorithm& a) : own(a.make_ ? a.make_() : nullptr), c(own ? *own : *a.cipher_) {}
+    std::unique_ptr<TVC_blockcipher> own;
+    TVC_blockcipher& c;
+};
+
 TCryptoAlgorithm::~TCryptoAlgorithm() = default;
 
 bool TCryptoAlgorithm::EncryptStream(TStream& in, TStream& out, const std::string& bareName, const ByteString& password,
                                      const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress) {
-    TVC_blockcipher& c = *cipher_;
+    TFileCipher fileCipher(*this);
+    TVC_blockcipher& c = fileCipher.c;
     WipeOnExit wipe{c};
     c.InitFromPassword(password, &TVC_sha1::Create);
     out.Write(tag_.data(), tag_.size());
@@ -253,7 +263,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
                                             const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
                                             const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* given) {
     JobOf j(given);
-    TVC_blockcipher& c = *cipher_;
+    TFileCipher fileCipher(*this);
+    TVC_blockcipher& c = fileCipher.c;
     WipeOnExit wipe{c};
     TFileStream in(fileName, TFileMode::Read);
     j.job.source = in.Identity();
@@ -311,7 +322,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
     return TCryptoResult::Completed;
 }
 
-TAllAtOnceAlgorithm::TAllAtOnceAlgorithm() : TCryptoAlgorithm(nullptr, ByteString::FromAscii("ALL")) {}
+TAllAtOnceAlgorithm::TAllAtOnceAlgorithm()
+    : TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher>(), ByteString::FromAscii("ALL")) {}
 
 TCryptoResult TAllAtOnceAlgorithm::EncryptFile(const std::string& fileName, const ByteString& password,
                                                const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
@@ -377,7 +389,7 @@ void InitCryptoAlgorithms(int languageId) {
     g_algorithms.clear();
     g_descriptions = std::make_unique<TIniFile>(GetProgramFolder() + "cryptos" + std::to_string(languageId) + ".ini");
     for (const auto& row : kAlgorithms)
-        g_algorithms.push_back(std::make_unique<TCryptoAlgorithm>(row.make(), ByteString::FromAscii(row.tag)));
+        g_algorithms.push_back(std::make_unique<TCryptoAlgorithm>(row.make, ByteString::FromAscii(row.tag)));
     g_algorithms.push_back(std::make_unique<TAllAtOnceAlgorithm>());
     SetProgressPassCount(1);
 }

@@ -166,10 +166,25 @@ TPathKind PathKindOf(const std::string& path);
 // A walk below chosen folders that never goes through a link, and that keeps the identity of
 // every folder it lists, so that a file it listed is later opened or deleted in that very
 // folder or not at all: a folder renamed and replaced by a link (or by another folder) after
-// the listing cannot redirect the run to files outside the selection. One per run; not for
-// use by more than one thread at a time.
+// the listing cannot redirect the run to files outside the selection. One per run. The walk
+// itself is for one thread at a time; once it is over, several threads may work on the files
+// it listed at once, each through a cursor of its own.
 class TFolderWalk {
 public:
+    // The folder a thread is working in, kept open between its files.
+    class TCursor {
+    public:
+        TCursor() = default;
+        ~TCursor();
+        TCursor(const TCursor&) = delete;
+        TCursor& operator=(const TCursor&) = delete;
+
+    private:
+        friend class TFolderWalk;
+        int index_ = -1;
+        int fd_ = -1;
+    };
+
     struct TVisitor {
         std::function<bool()> cancel;                                    // true: stop walking
         std::function<void(std::string path, int folder)> file;          // a regular file
@@ -209,11 +224,11 @@ private:
     void List(int fd, int index, const std::string& path, const TVisitor& visitor);
     // A descriptor of the listed folder, reopened from its chosen folder one name at a time
     // without following links; -1 with errno set (ESTALE: it is another folder now).
-    int OpenFolder(int index);
+    int OpenFolder(int index) { return OpenFolder(index, cursor_); }
+    int OpenFolder(int index, TCursor& cursor) const;
 
     std::vector<TFolder> folders_;
-    int openIndex_ = -1;  // the folder the run is working in, kept open between its files
-    int openFd_ = -1;
+    TCursor cursor_;  // the walk's own, and that of a run that works on one file at a time
 };
 
 // While it lives, this thread's opens (TFileStream), deletions (DeleteFile) and look-ups
@@ -222,7 +237,10 @@ private:
 // that folder; links are not followed there. The operation needs no other path to it.
 class TListedFileScope {
 public:
-    TListedFileScope(TFolderWalk& walk, int folder, const std::string& path);
+    TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+        : TListedFileScope(walk, walk.cursor_, folder, path) {}
+    // The same for one of several threads working on the walk's files at once.
+    TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder, const std::string& path);
     ~TListedFileScope();
     TListedFileScope(const TListedFileScope&) = delete;
     TListedFileScope& operator=(const TListedFileScope&) = delete;

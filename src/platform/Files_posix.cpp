@@ -502,9 +502,11 @@ std::string TooDeepReason(const std::string& path) {
 
 }  // namespace
 
-TFolderWalk::~TFolderWalk() {
-    if (openFd_ >= 0) ::close(openFd_);
+TFolderWalk::TCursor::~TCursor() {
+    if (fd_ >= 0) ::close(fd_);
 }
+
+TFolderWalk::~TFolderWalk() = default;
 
 int TFolderWalk::Record(int parent, std::string name, std::string path, int fd) {
     struct stat st {};
@@ -632,10 +634,10 @@ void TFolderWalk::List(int fd, int index, const std::string& path, const TVisito
     ::closedir(dir);
 }
 
-int TFolderWalk::OpenFolder(int index) {
-    if (index == openIndex_) return openFd_;
-    if (openFd_ >= 0) ::close(openFd_);
-    openFd_ = openIndex_ = -1;
+int TFolderWalk::OpenFolder(int index, TCursor& cursor) const {
+    if (index == cursor.index_) return cursor.fd_;
+    if (cursor.fd_ >= 0) ::close(cursor.fd_);
+    cursor.fd_ = cursor.index_ = -1;
     std::vector<int> chain;
     for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
     int fd = -1;
@@ -658,14 +660,15 @@ int TFolderWalk::OpenFolder(int index) {
         }
         fd = next;
     }
-    openIndex_ = index;
-    openFd_ = fd;
+    cursor.index_ = index;
+    cursor.fd_ = fd;
     return fd;
 }
 
-TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+TListedFileScope::TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder,
+                                   const std::string& path)
     : path_(path), name_(BareName(path)) {
-    fd_ = walk.OpenFolder(folder);
+    fd_ = walk.OpenFolder(folder, cursor);
     if (fd_ < 0) {
         const int code = errno;
         // A link or another folder in its place, or gone: either way not what was listed.
