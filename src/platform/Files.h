@@ -123,12 +123,20 @@ public:
     const TFileIdentity& CommittedIdentity() const { return committedIdentity_; }
 
 private:
-    TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, int> temp);
+    static constexpr unsigned kUnknownMode = ~0u;
+    struct TTemporary {
+        std::string path;  // empty for an unnamed file
+        int fd;
+        unsigned newFileMode;  // what a new file of the user's gets there, when the creation told
+    };
+    static TTemporary CreateTemporary(const std::string& target);
+    TAtomicOutput(const std::string& target, unsigned permissionLimit, TTemporary temp);
     void Flush();
     void VerifyOnDisk();
     bool NameUnnamed(TReplaceMode mode);
     bool NameNamed(TReplaceMode mode);
     std::string target_;
+    unsigned newFileMode_;
     unsigned permissionLimit_;
     std::vector<std::uint8_t> pending_;
     std::int64_t writtenBack_ = 0;  // bytes already handed to writeback

@@ -125,12 +125,24 @@ std::string TemporaryNameBeside(const std::string& target) {
 }
 
 // The temporary output in the target's folder, readable by the owner only: unnamed where
-// the file system allows it (the path is then empty), named otherwise.
-std::pair<std::string, int> CreateTemporaryBeside(const std::string& target) {
+// the file system allows it (the path is then empty), named otherwise. An unnamed file is
+// created with the mode of any new file, so that the system works out what that mode is
+// (the umask, or the folder's default ACL) as it creates it; that mode is taken in `mode`
+// and the file made the owner's alone until it is named. Otherwise `mode` is left as it was.
+std::pair<std::string, int> CreateTemporaryBeside(const std::string& target, unsigned& mode) {
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
-        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) return {std::string(), fd};
+        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)) {
+            const int code = errno;
+            ::close(fd);
+            Fail("Cannot create file", target, code);
+        }
+        if (fd >= 0) {
+            mode = unsigned(st.st_mode & 0777);
+            return {std::string(), fd};
+        }
         // Other errors (no such folder, no permission) come again from the named form.
     }
 #endif
@@ -275,11 +287,20 @@ void TFileStream::Sync() {
     if (::fdatasync(fd_) != 0) Fail("Cannot write file", shownPath_, errno);
 }
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
-    : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
+TAtomicOutput::TTemporary TAtomicOutput::CreateTemporary(const std::string& target) {
+    unsigned mode = kUnknownMode;
+    auto [path, fd] = CreateTemporaryBeside(target, mode);
+    return {std::move(path), fd, mode};
+}
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, int> temp)
-    : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
+    : TAtomicOutput(target, permissionLimit, CreateTemporary(target)) {}
+
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit, TTemporary temp)
+    : TFileStream(std::move(temp.path), temp.fd, target),
+      target_(target),
+      newFileMode_(temp.newFileMode),
+      permissionLimit_(permissionLimit) {}
 
 TAtomicOutput::~TAtomicOutput() {
     if (!committed_ && !IsUnnamed()) ::unlink(Path().c_str());
@@ -343,7 +364,8 @@ void TAtomicOutput::Complete(bool verify) {
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
-    if (::fchmod(fd_, mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
+    const unsigned permissions = newFileMode_ != kUnknownMode ? newFileMode_ : NewFileMode();
+    if (::fchmod(fd_, mode_t(permissions & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (named) {
