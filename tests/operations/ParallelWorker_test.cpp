@@ -280,5 +280,17 @@ TEST_F(ParallelWorker, HostCallsComeOneAtATimeAndOneTypedPasswordServesEveryLane
         EXPECT_EQ(skipped[i].path, dir.File("junk" + std::to_string(i) + ".enc")) << "in list order";
 }
 
+TEST_F(ParallelWorker, JobsIsAWholeNumberFromOneTo256ForTheFileCommandsOnly) {
+    const std::string file = dir.Write("a", "a");
+    const std::string pw = dir.Write("pw", "password\n");
+    for (const char* jobs : {"0", "257", "-1", "x", "2x", ""}) {
+        const auto r = RunCli({"encrypt", "--password-file", pw, "--jobs", jobs, file}, dir.Path());
+        EXPECT_EQ(r.status, 2) << jobs;
+    }
+    EXPECT_EQ(RunCli({"hide", "--jobs", "2", file}, dir.Path()).status, 2) << "hide takes no --jobs";
+    EXPECT_FALSE(fs::exists(file + ".enc"));
+    EXPECT_EQ(RunCli({"encrypt", "--password-file", pw, "-j", "256", file}, dir.Path()).status, 0);
+}
+
 }  // namespace
 }  // namespace vantrel
