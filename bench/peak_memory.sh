@@ -14,8 +14,12 @@ work=$(mktemp -d "${VANTREL_BENCH_DIR:-/var/tmp}/vantrel-peak.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 printf 'benchmark\n' >"$work/password"
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-crypt() { "$cli" "$1" --password-file "$work/password" "${@:2}"; }
+# The peak resident size of one vantrel-cli run with the password file; the run must succeed.
+peak() {
+  /usr/bin/time -f %M -o "$work/peak" "$cli" "$1" --password-file "$work/password" "${@:2}" >/dev/null 2>"$work/err" ||
+    { echo "peak_memory: failed: $*" >&2; cat "$work/err" >&2; exit 1; }
+  tail -1 "$work/peak"
+}
 
 echo "| what | peak resident KiB, encrypt | peak resident KiB, decrypt |"
 echo "|---|---|---|"
@@ -23,15 +27,15 @@ for mib in 16 1024; do
   rm -rf "$work/f"
   mkdir -p "$work/f"
   head -c $((mib << 20)) /dev/urandom >"$work/f/m"
-  e=$(peak crypt encrypt --delete-source "$work/f/m")
-  d=$(peak crypt decrypt --delete-source "$work/f/m.enc")
+  e=$(peak encrypt --delete-source "$work/f/m")
+  d=$(peak decrypt --delete-source "$work/f/m.enc")
   echo "| one file of $mib MiB | $e | $d |"
 done
 for jobs in 1 "$(nproc)"; do
   rm -rf "$work/f"
   mkdir -p "$work/f"
   head -c $((count * 4096)) /dev/urandom | split -a 5 -d -b 4096 - "$work/f/s"
-  e=$(peak crypt encrypt --delete-source --jobs "$jobs" "$work/f")
-  d=$(peak crypt decrypt --delete-source --jobs "$jobs" "$work/f")
+  e=$(peak encrypt --delete-source --jobs "$jobs" "$work/f")
+  d=$(peak decrypt --delete-source --jobs "$jobs" "$work/f")
   echo "| $count files of 4 KiB, --jobs $jobs | $e | $d |"
 done
