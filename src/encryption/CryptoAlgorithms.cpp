@@ -10,6 +10,7 @@
 #include "crypto/Sha1.h"
 #include "crypto/ciphers/CipherList.h"
 #include "encryption/CRC32Calc.h"
+#include "encryption/NamingTurn.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
@@ -19,6 +20,7 @@ namespace vantrel {
 namespace {
 
 std::atomic<int> g_progressPassCount{1};
+thread_local TNamingTurn t_namingTurn;
 
 // Wipes the cipher when a file is done with, however it ends.
 struct WipeOnExit {
@@ -136,6 +138,7 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
     TAtomicOutput out(target, in.Permissions());
     if (!passes(in, out)) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
+    if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
     std::lock_guard naming(j.run.NamingLock());
     if (!out.Commit(TReplaceMode::KeepExisting)) RefuseExistingEnc(j.run, fileName, target);
     j.run.Add(out.CommittedIdentity());
@@ -190,6 +193,9 @@ bool IsSafeStoredName(const std::string& name) {
     }
     return true;
 }
+
+void SetNamingTurn(TNamingTurn turn) { t_namingTurn = std::move(turn); }
+bool WaitForNamingTurn() { return !t_namingTurn || t_namingTurn(); }
 
 void SetProgressPassCount(int count) { g_progressPassCount.store(count < 1 ? 1 : count); }
 int ProgressPassCount() { return g_progressPassCount.load(); }
@@ -313,6 +319,7 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
                         [&c](TStream& i, TStream& o, std::uint32_t n) { return c.DecryptStreamPart(i, o, n); });
     if (!completed) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
+    if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
     std::lock_guard naming(j.run.NamingLock());
     const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
     // Another program may have created the file meanwhile; it is kept then too.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/PrintableText.h"
+#include "encryption/NamingTurn.h"
 #include "operations/Operations.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -150,6 +151,11 @@ TRunOutcome TFilesIterationThread::WorkInLanes() {
         lane->operation->Host = serialHost_.get();
         lanes.push_back(std::move(lane));
     }
+    {
+        std::lock_guard lock(turnLock_);
+        endedFiles_.assign(Files_.size(), 0);
+        firstUnended_ = 0;
+    }
     std::vector<std::thread> threads;
     try {
         for (std::size_t n = 1; n < count; ++n) threads.emplace_back([this, l = lanes[n].get()] { RunLane(*l); });
@@ -165,32 +171,61 @@ TRunOutcome TFilesIterationThread::WorkInLanes() {
 }
 
 void TFilesIterationThread::RunLane(TLane& lane) {
+    SetNamingTurn([this, &lane] { return WaitForTurn(lane.file); });
+    struct TClearTurn {
+        ~TClearTurn() { SetNamingTurn(nullptr); }
+    } clearTurn;
     for (;;) {
         if (IsCancelled()) {
             if (next_.load() < Files_.size()) stopped_.store(true);
             return;
         }
         const std::size_t i = next_.fetch_add(1);
-        if (i >= Files_.size() || i > firstFailure_.load()) return;
+        if (i >= Files_.size()) return;
+        if (i > firstFailure_.load()) return EndTurn(i);
         lane.file = i;
         StartFile(i);
         TItemResult result;
         try {
             result = WorkOn(*lane.operation, lane.cursor, i, &lane);
         } catch (const std::exception& e) {
-            std::lock_guard lock(failLock_);
-            if (i < firstFailure_.load()) {
-                error_ = ErrorNaming(Files_[i], e);
-                firstFailure_.store(i);
+            {
+                std::lock_guard lock(failLock_);
+                if (i < firstFailure_.load()) {
+                    error_ = ErrorNaming(Files_[i], e);
+                    firstFailure_.store(i);
+                }
             }
-            return;
+            return EndTurn(i);
         }
+        EndTurn(i);
         if (result == TItemResult::Stopped) {
             // Stopped for a file before it that ended the run: not the user's cancel.
             if (i < firstFailure_.load()) stopped_.store(true);
             return;
         }
     }
+}
+
+// An output is named once every file before it has been dealt with; the wait gives up when
+// the run is cancelled or has ended before this file. The cancel is a flag without a signal,
+// so the wait looks at it now and then.
+bool TFilesIterationThread::WaitForTurn(std::size_t index) {
+    std::unique_lock lock(turnLock_);
+    for (;;) {
+        if (firstUnended_ >= index) return true;
+        if (IsCancelled() || index > firstFailure_.load()) return false;
+        turnChanged_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+}
+
+void TFilesIterationThread::EndTurn(std::size_t index) {
+    {
+        std::lock_guard lock(turnLock_);
+        endedFiles_[index] = 1;
+        while (firstUnended_ < endedFiles_.size() && endedFiles_[firstUnended_]) ++firstUnended_;
+    }
+    turnChanged_.notify_all();
 }
 
 void TFilesIterationThread::StartFile(std::size_t index) {
@@ -231,7 +266,8 @@ bool TFilesIterationThread::WaitForEnd(std::chrono::milliseconds timeout) const 
 // A missing file goes on to the operation, whose error ends the run.
 TItemResult TFilesIterationThread::ProcessEntry(TOperation& operation, std::size_t index, TLane* lane) {
     const std::string& path = Files_[index];
-    if (Mode_ == TSelectionMode::FilesOnly && FileSizeOf(path) >= 0 && !IsRegularFile(path)) {
+    // A regular file, the common case, costs one look.
+    if (Mode_ == TSelectionMode::FilesOnly && !IsRegularFile(path) && FileSizeOf(path) >= 0) {
         std::string reason = PrintableName(path) + " is not a regular file; it was left alone.";
         serialHost_->ShowMessage(reason);
         SkipEntry(std::ptrdiff_t(index), path, std::move(reason));
@@ -299,10 +335,12 @@ void TFilesIterationThread::Collect() {
         else
             CollectNode(root, -1);
     }
+    // What the walk listed was a file when it was listed; only a path named by the user may
+    // be a folder here (taken whole, for hiding).
     std::int64_t total = 1;
-    for (const auto& f : Files_) {
-        if (DirectoryExists(f)) continue;
-        total += FileSizeOf(f);
+    for (std::size_t i = 0; i < Files_.size(); ++i) {
+        if (listedIn_[i] < 0 && DirectoryExists(Files_[i])) continue;
+        total += FileSizeOf(Files_[i]);
     }
     std::lock_guard lock(progressLock_);
     progress_.totalBytes = total;

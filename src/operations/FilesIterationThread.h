@@ -122,6 +122,8 @@ private:
     TRunOutcome WorkInTurn();
     TRunOutcome WorkInLanes();
     void RunLane(TLane& lane);
+    bool WaitForTurn(std::size_t index);
+    void EndTurn(std::size_t index);
     bool QueryPassword(const std::string& fileName, ByteString& password, TLane* lane);
     void StartFile(std::size_t index);
     TItemResult WorkOn(TOperation& operation, TFolderWalk::TCursor& cursor, std::size_t index, TLane* lane);
@@ -157,6 +159,10 @@ private:
     std::mutex failLock_;
     std::atomic<bool> stopped_{false};         // the cancel stopped a file or left files without their turn
     std::optional<ByteString> typedPassword_;  // the latest one typed, under the serial host's lock
+    std::mutex turnLock_;
+    std::condition_variable turnChanged_;
+    std::vector<char> endedFiles_;  // under turnLock_: the files whose lane is done with them
+    std::size_t firstUnended_ = 0;  // under turnLock_
 
     mutable std::mutex progressLock_;
     TProgressSnapshot progress_;
