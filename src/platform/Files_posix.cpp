@@ -128,12 +128,24 @@ std::string TemporaryNameBeside(const std::string& target) {
 }
 
 // The temporary output in the target's folder, readable by the owner only: unnamed where
-// the file system allows it (the path is then empty), named otherwise.
-std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target) {
+// the file system allows it (the path is then empty), named otherwise. An unnamed file is
+// created with the mode of any new file, so that the system works out what that mode is
+// (the umask, or the folder's default ACL) as it creates it; that mode is taken in `mode`
+// and the file made the owner's alone until it is named. Otherwise `mode` is left as it was.
+std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target, unsigned& mode) {
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
-        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) return {std::string(), fd};
+        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)) {
+            const int code = errno;
+            ::close(fd);
+            Fail("Cannot create file", target, code);
+        }
+        if (fd >= 0) {
+            mode = unsigned(st.st_mode & 0777);
+            return {std::string(), fd};
+        }
         // Other errors (no such folder, no permission) come again from the named form.
     }
 #endif
@@ -282,12 +294,20 @@ void TFileStream::Sync() {
     if (::fdatasync(Fd(handle_)) != 0) Fail("Cannot write file", shownPath_, errno);
 }
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
-    : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
+TAtomicOutput::TTemporary TAtomicOutput::CreateTemporary(const std::string& target) {
+    unsigned mode = kUnknownMode;
+    auto [path, fd] = CreateTemporaryBeside(target, mode);
+    return {std::move(path), fd, mode};
+}
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit,
-                             std::pair<std::string, TSystemHandle> temp)
-    : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
+    : TAtomicOutput(target, permissionLimit, CreateTemporary(target)) {}
+
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit, TTemporary temp)
+    : TFileStream(std::move(temp.path), temp.handle, target),
+      target_(target),
+      newFileMode_(temp.newFileMode),
+      permissionLimit_(permissionLimit) {}
 
 TAtomicOutput::~TAtomicOutput() {
     if (!committed_ && !IsUnnamed()) ::unlink(Path().c_str());
@@ -351,7 +371,8 @@ void TAtomicOutput::Complete(bool verify) {
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
-    if (::fchmod(Fd(handle_), mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
+    const unsigned permissions = newFileMode_ != kUnknownMode ? newFileMode_ : NewFileMode();
+    if (::fchmod(Fd(handle_), mode_t(permissions & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (named) {
@@ -511,13 +532,13 @@ std::string TooDeepReason(const std::string& path) {
 
 }  // namespace
 
-TFolderWalk::~TFolderWalk() { CloseHeld(); }
-
-void TFolderWalk::CloseHeld() {
+void TFolderWalk::TCursor::Close() {
     for (const TSystemHandle h : held_) ::close(Fd(h));
     held_.clear();
-    openIndex_ = -1;
+    index_ = -1;
 }
+
+TFolderWalk::~TFolderWalk() = default;
 
 int TFolderWalk::Record(int parent, std::string name, std::string path, TSystemHandle fd) {
     struct stat st {};
@@ -650,9 +671,9 @@ void TFolderWalk::List(TSystemHandle folder, int index, const std::string& path,
     ::closedir(dir);
 }
 
-TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
-    if (index == openIndex_) return held_.back();
-    CloseHeld();
+TSystemHandle TFolderWalk::OpenFolder(int index, TCursor& cursor, int* error) const {
+    if (index == cursor.index_) return cursor.held_.back();
+    cursor.Close();
     std::vector<int> chain;
     for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
     int fd = -1;
@@ -676,15 +697,16 @@ TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
         }
         fd = next;
     }
-    openIndex_ = index;
-    held_.push_back(fd);
+    cursor.index_ = index;
+    cursor.held_.push_back(fd);
     return fd;
 }
 
-TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+TListedFileScope::TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder,
+                                   const std::string& path)
     : path_(path), name_(BareName(path)) {
     int code = 0;
-    folder_ = walk.OpenFolder(folder, &code);
+    folder_ = walk.OpenFolder(folder, cursor, &code);
     if (folder_ == kNoHandle) {
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT

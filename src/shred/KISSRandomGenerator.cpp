@@ -11,7 +11,9 @@ namespace vantrel {
 
 namespace {
 
-TKISSState gState;  // constant-initialised: ready before any code runs
+// Constant-initialised: ready before any code runs. Each thread draws from a sequence of its
+// own, so that files shredded side by side need no lock per draw.
+thread_local TKISSState gState;
 
 __extension__ typedef unsigned __int128 TUInt128;
 
