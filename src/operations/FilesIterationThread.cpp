@@ -8,6 +8,7 @@
 #include "operations/Operations.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "shred/KISSRandomGenerator.h"
 
 namespace vantrel {
 
@@ -158,7 +159,11 @@ TRunOutcome TFilesIterationThread::WorkInLanes() {
     }
     std::vector<std::thread> threads;
     try {
-        for (std::size_t n = 1; n < count; ++n) threads.emplace_back([this, l = lanes[n].get()] { RunLane(*l); });
+        for (std::size_t n = 1; n < count; ++n)
+            threads.emplace_back([this, l = lanes[n].get()] {
+                KISSUseOwnSequence();
+                RunLane(*l);
+            });
     } catch (...) {
         Cancel();  // no thread for every lane: the run cannot go on as asked
         for (auto& t : threads) t.join();
