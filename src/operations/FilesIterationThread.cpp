@@ -213,13 +213,15 @@ void TFilesIterationThread::RunLane(TLane& lane) {
 }
 
 // An output is named once every file before it has been dealt with; the wait gives up when
-// the run is cancelled or has ended before this file. The cancel is a flag without a signal,
-// so the wait looks at it now and then.
+// the run is cancelled or has ended before this file. The end is looked at first: the file
+// whose error ended the run has been dealt with too, and its turn passing on must not name
+// the file after it. The cancel is a flag without a signal, so the wait looks at it now and
+// then.
 bool TFilesIterationThread::WaitForTurn(std::size_t index) {
     std::unique_lock lock(turnLock_);
     for (;;) {
-        if (firstUnended_ >= index) return true;
         if (IsCancelled() || index > firstFailure_.load()) return false;
+        if (firstUnended_ >= index) return true;
         turnChanged_.wait_for(lock, std::chrono::milliseconds(20));
     }
 }

@@ -18,6 +18,7 @@
 #include "TestFolder.h"
 #include "cli/CliMain.h"
 #include "encryption/CryptoAlgorithms.h"
+#include "encryption/NamingTurn.h"
 #include "i18n/LanguageManager.h"
 #include "operations/FilesIterationThread.h"
 #include "operations/Operations.h"
@@ -140,26 +141,32 @@ TEST_F(ParallelWorker, GivesTheOutputsAndSummaryOfOneFileAtATime) {
     EXPECT_FALSE(fs::exists(dir.File("four/sub/f0"))) << "shredded";
 }
 
-// Takes its time over each file, a step at a time, listening to the cancel query; one file
-// fails at once.
+// Takes its time over each file, a step at a time, listening to the cancel query, and names
+// its output in its turn as the algorithms do; one file fails once the files after it are
+// under way.
 struct TSlowOperation : TOperation {
     struct TShared {
         std::mutex lock;
         std::set<std::string> done;
         std::string failing;
+        std::string quick;  // after the failing one, yet done at once: it waits for its turn
     };
     explicit TSlowOperation(std::shared_ptr<TShared> shared) : shared_(std::move(shared)) {}
     std::unique_ptr<TOperation> NewLane() const override { return std::make_unique<TSlowOperation>(shared_); }
     void ProcessFile(const std::string& f) override {
-        if (BareName(f) == shared_->failing) throw EFileError("Cannot read file " + f + ": damaged", 5);
+        if (BareName(f) == shared_->failing) {
+            std::this_thread::sleep_for(50ms);
+            throw EFileError("Cannot read file " + f + ": damaged", 5);
+        }
         // A file after the failing one waits for the stop that must come; one before it is
         // done quickly.
-        const bool after = BareName(f) > shared_->failing;
+        const bool after = BareName(f) > shared_->failing && BareName(f) != shared_->quick;
         for (auto until = std::chrono::steady_clock::now() + (after ? 20s : 5ms);
              std::chrono::steady_clock::now() < until;) {
             if (OnCancelQuery()) return Stop();
             std::this_thread::sleep_for(1ms);
         }
+        if (!WaitForNamingTurn()) return Stop();
         std::lock_guard hold(shared_->lock);
         shared_->done.insert(BareName(f));
     }
@@ -181,6 +188,7 @@ TEST_F(ParallelWorker, AnErrorEndsTheRunWhereOneFileAtATimeWouldEndIt) {
     for (const unsigned lanes : {1u, 4u}) {
         auto shared = std::make_shared<TSlowOperation::TShared>();
         shared->failing = "f07";
+        shared->quick = "f08";
         TQuietHost host;
         auto w =
             StartOperation(std::make_unique<TSlowOperation>(shared), TSelectionMode::FilesOnly, host, files, {}, lanes);
