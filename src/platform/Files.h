@@ -262,12 +262,12 @@ private:
     TCursor cursor_;  // the walk's own, and that of a run that works on one file at a time
 };
 
-// While it lives, this thread's opens (TFileStream), deletions (DeleteFile) and look-ups
-// (PathKindOf, FileExists, IsRegularFile, FileSizeOf) of the listed path reach the folder the
-// walk listed it in, after checking that the folder is still that folder, and never follow a
-// link at the file's name. On POSIX they go through the folder's descriptor; on Windows the
-// folders from the chosen one down are held open without delete sharing, so none of them can
-// be renamed or removed in between, and the path leads where the listing went.
+// While it lives, this thread's opens, outputs, deletions and look-ups of the listed path and
+// of any other name in its folder reach the folder the walk listed it in, after checking that
+// the folder is still that folder, and never follow a link at the name. On POSIX they go
+// through the folder's descriptor; on Windows the folders from the chosen one down are held
+// open without delete sharing, so none of them can be renamed or removed in between, and the
+// path leads where the listing went.
 class TListedFileScope {
 public:
     TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
