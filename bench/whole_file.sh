@@ -2,8 +2,11 @@
 # Whole files: `vantrel-cli encrypt` and `decrypt` beside `openssl enc` (and `enc -d`) with the
 # same cipher, on one file, in turns, and the median of the rounds printed as time ratios
 # (ours / openssl: lower is better), for the wall-clock time and for the processor time (user
-# plus system), which a machine busy with other work disturbs less. Then the peak resident
-# size of encrypting and decrypting a small and a large file, which must not grow with the file.
+# plus system), which a machine busy with other work disturbs less. OpenSSL is timed twice:
+# as it is, leaving its output in the page cache, and followed by `sync -d` of its output,
+# which makes it durable as ours is before ours names it; the second ratio compares equal
+# work. Then the peak resident size of encrypting and decrypting a small and a large file,
+# which must not grow with the file.
 #   bench/whole_file.sh [BUILD_DIR] [SIZE_MIB] [ROUNDS] [TAGS...]
 # Defaults: build, 256, 5, and every cipher OpenSSL has (RIJ BFS CS1 DES 3DE RC2).
 # Work files go to $VANTREL_BENCH_DIR (default: a fresh folder under /var/tmp, on the disk,
@@ -52,31 +55,46 @@ run() {
 }
 
 echo "making a $size MiB file in $work ..." >&2
+lines=()
 head -c $((size << 20)) /dev/urandom >"$work/enc/data"
 
-echo "| cipher | enc ms ours / openssl | enc ratio | enc cpu ratio | dec ms ours / openssl | dec ratio | dec cpu ratio |"
-echo "|---|---|---|---|---|---|---|"
+echo "| cipher | enc ms ours / openssl / openssl + sync -d | enc ratio | enc ratio, equal durability | enc cpu ratio |" \
+  "dec ms ours / openssl / openssl + sync -d | dec ratio | dec ratio, equal durability | dec cpu ratio |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for tag in "${tags[@]}"; do
   name=${ossl[$tag]:-}
   [[ -n $name ]] || { echo "whole_file: OpenSSL has no cipher for $tag" >&2; continue; }
   key=$(head -c "${keylen[$tag]}" /dev/zero | od -An -tx1 | tr -d ' \n' | tr 0 3)
   iv=$(printf '%0*d' $((2 * ${ivlen[$tag]:-8})) 0)
   osslargs=(enc "-$name" -K "$key" -iv "$iv" -nopad -provider legacy -provider default)
-  ve=() vec=() oe=() oec=() vd=() vdc=() od_=() odc=()
+  ve=() vec=() oe=() oec=() vd=() vdc=() od_=() odc=() se=() sec=() sd=() sdc=()
   for ((r = 0; r < rounds; ++r)); do
     rm -f "$work/enc/data.enc" "$work/dec/"*
     run ve vec "$cli" encrypt -a "$tag" --password-file "$work/password" "$work/enc/data"
     run oe oec openssl "${osslargs[@]}" -in "$work/enc/data" -out "$work/enc/data.ossl"
+    rm -f "$work/enc/data.ossl"
+    run se sec sh -c 'openssl "$@" && exec sync -d "$0"' "$work/enc/data.ossl" "${osslargs[@]}" -in "$work/enc/data" \
+      -out "$work/enc/data.ossl"
     mv "$work/enc/data.enc" "$work/dec/data.enc"
     run vd vdc "$cli" decrypt --password-file "$work/password" "$work/dec/data.enc"
     run od_ odc openssl "${osslargs[@]}" -d -in "$work/enc/data.ossl" -out "$work/dec/data.ossl"
+    rm -f "$work/dec/data.ossl"
+    run sd sdc sh -c 'openssl "$@" && exec sync -d "$0"' "$work/dec/data.ossl" "${osslargs[@]}" -d \
+      -in "$work/enc/data.ossl" -out "$work/dec/data.ossl"
     cmp -s "$work/enc/data" "$work/dec/data" || { echo "whole_file: $tag did not round-trip" >&2; exit 1; }
     rm -f "$work/enc/data.ossl" "$work/dec/data.ossl"
   done
   a=$(median "${ve[@]}") b=$(median "${oe[@]}") c=$(median "${vd[@]}") d=$(median "${od_[@]}")
-  echo "| $tag ($name) | $a / $b | $(ratio "$a" "$b") | $(ratio "$(median "${vec[@]}")" "$(median "${oec[@]}")") |" \
-    "$c / $d | $(ratio "$c" "$d") | $(ratio "$(median "${vdc[@]}")" "$(median "${odc[@]}")") |"
+  e=$(median "${se[@]}") f=$(median "${sd[@]}")
+  echo "| $tag ($name) | $a / $b / $e | $(ratio "$a" "$b") | $(ratio "$a" "$e") |" \
+    "$(ratio "$(median "${vec[@]}")" "$(median "${oec[@]}")") |" \
+    "$c / $d / $f | $(ratio "$c" "$d") | $(ratio "$c" "$f") | $(ratio "$(median "${vdc[@]}")" "$(median "${odc[@]}")") |"
+  lines+=("ratio (ours / openssl enc), $tag: encrypt $(ratio "$a" "$b"), decrypt $(ratio "$c" "$d")")
+  lines+=("ratio (ours / openssl enc + sync -d, equal durability), $tag: encrypt $(ratio "$a" "$e"), decrypt $(ratio "$c" "$f")")
 done
+
+echo
+printf '%s\n' "${lines[@]}"
 
 # What reaching the disk costs by itself: the same file copied by dd, left in the page cache
 # as openssl enc leaves its output, and made durable (conv=fdatasync) as ours does.

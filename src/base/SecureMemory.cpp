@@ -19,14 +19,47 @@ std::size_t PagesFor(std::size_t size) {
     return (size + page - 1) / page * page;
 }
 
+// Single pages given back, wiped, still locked and out of core files: a run of many files
+// takes and returns a few small secrets (keys, digests) for every file, and mapping and
+// locking a page for each costs more system calls than the file's own work. Each thread keeps
+// its own few, unmapped when it ends.
+class TSparePages {
+public:
+    ~TSparePages() {
+        for (std::size_t i = 0; i < count_; ++i) UnmapSecretPages(pages_[i], PagesFor(1));
+        count_ = 0;
+        closed_ = true;  // secrets freed by later destructors of the thread are unmapped
+    }
+    void* Take() { return count_ ? pages_[--count_] : nullptr; }
+    bool Keep(void* page) {
+        if (closed_ || count_ == kMax) return false;
+        pages_[count_++] = page;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMax = 16;
+    void* pages_[kMax] = {};
+    std::size_t count_ = 0;
+    bool closed_ = false;
+};
+
+thread_local TSparePages t_sparePages;
+
 }  // namespace
 
-void* AllocateSecretMemory(std::size_t size) { return MapSecretPages(PagesFor(size)); }
+void* AllocateSecretMemory(std::size_t size) {
+    const std::size_t length = PagesFor(size);
+    if (length == PagesFor(1))
+        if (void* spare = t_sparePages.Take()) return spare;
+    return MapSecretPages(length);
+}
 
 void FreeSecretMemory(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t length = PagesFor(size);
     SecureZero(block, length);
+    if (length == PagesFor(1) && t_sparePages.Keep(block)) return;
     UnmapSecretPages(block, length);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/PrintableText.h"
@@ -30,18 +31,19 @@ namespace vantrel::cli {
 namespace {
 
 constexpr const char* kUsage = R"(usage:
-  vantrel-cli encrypt [-a|--algorithm TAG|POSITION] [--delete-source] [--password-file FILE|--key-file FILE] PATH...
-  vantrel-cli decrypt [--delete-source] [--password-file FILE|--key-file FILE] PATH...
+  vantrel-cli encrypt [-a|--algorithm TAG|POSITION] [--delete-source] [--password-file FILE|--key-file FILE] [-j|--jobs N] PATH...
+  vantrel-cli decrypt [--delete-source] [--password-file FILE|--key-file FILE] [-j|--jobs N] PATH...
   vantrel-cli algorithms     one line per algorithm: position, tag, name, description
   vantrel-cli selftest       the self-test of every cipher and of SHA-1
-  vantrel-cli shred [-s|--scheme POSITION|CLASS] [-y|--yes] PATH...   default scheme 0
+  vantrel-cli shred [-s|--scheme POSITION|CLASS] [-y|--yes] [-j|--jobs N] PATH...   default scheme 0
   vantrel-cli schemes        one line per wiping scheme: position, class, name, description
   vantrel-cli hide [--password-file FILE] PATH...              files, folders, or a drive's mount path
   vantrel-cli show [--password-file FILE] (INDEX... | --all)
   vantrel-cli hidden         index, type and path of every hidden item
   vantrel-cli --help | --version
 
-For encrypt, decrypt and shred a folder stands for every file under it. Without
+For encrypt, decrypt and shred a folder stands for every file under it, and --jobs works
+on N files at once (default: one per processor core), each complete or nothing. Without
 --password-file (the file's first line) or --key-file (every line of the file, each
 followed by CR LF, as the window's "..." button loads it) the password is asked on the terminal; hide and show ask for the main
 password (the first one given becomes it). Ctrl-C cancels a run: no partial output stays.
@@ -65,8 +67,22 @@ struct Options {
     bool deleteSource = false;
     bool all = false;
     bool yes = false;
+    unsigned jobs = 0;  // 0: one per processor core
     std::vector<std::string> paths;
 };
+
+// How many files at once: a whole number from 1 to 256.
+unsigned JobsOf(const std::string& spec) {
+    if (spec.empty() || spec.size() > 3 || spec.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(spec) < 1 || std::stoi(spec) > 256)
+        throw UsageError{"--jobs needs a number from 1 to 256, not " + spec};
+    return unsigned(std::stoi(spec));
+}
+
+unsigned LanesOf(const Options& o) {
+    if (o.jobs > 0) return o.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 Options Parse(const std::vector<std::string>& args) {
     Options o;
@@ -94,6 +110,9 @@ Options Parse(const std::vector<std::string>& args) {
             o.passwordFile = value();
         } else if (a == "--key-file" && (o.command == "encrypt" || o.command == "decrypt")) {
             o.keyFile = value();
+        } else if ((a == "-j" || a == "--jobs") &&
+                   (o.command == "encrypt" || o.command == "decrypt" || o.command == "shred")) {
+            o.jobs = JobsOf(value());
         } else if (a == "--delete-source" && (o.command == "encrypt" || o.command == "decrypt")) {
             o.deleteSource = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -219,7 +238,7 @@ int RunCrypt(TCliContext& c, const Options& o, bool encrypt) {
     else
         op = MakeDecryption(std::move(*password), o.deleteSource);
     TTerminalHost host(c, /*mayAskPasswords=*/!o.passwordFile && !o.keyFile && c.haveTerminal);
-    auto worker = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths);
+    auto worker = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths, {}, LanesOf(o));
     return host.Run(worker);
 }
 
@@ -246,7 +265,7 @@ int RunShred(TCliContext& c, const Options& o) {
     op->Scheme = ShredAlgorithmList[std::size_t(SchemePositionOf(o.scheme.value_or("0")))].get();
     if (!ConfirmShredStorage(c, o)) return 1;
     TTerminalHost host(c, false);
-    return host.Run(StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths));
+    return host.Run(StartOperation(std::move(op), TSelectionMode::FilesOnly, host, o.paths, {}, LanesOf(o)));
 }
 
 // As the hide and show wizards begin: the main password must be proved, or, when none is

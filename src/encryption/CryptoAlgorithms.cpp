@@ -10,6 +10,7 @@
 #include "crypto/Sha1.h"
 #include "crypto/ciphers/CipherList.h"
 #include "encryption/CRC32Calc.h"
+#include "encryption/NamingTurn.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
@@ -19,6 +20,7 @@ namespace vantrel {
 namespace {
 
 std::atomic<int> g_progressPassCount{1};
+thread_local TNamingTurn t_namingTurn;
 
 // Wipes the cipher when a file is done with, however it ends.
 struct WipeOnExit {
@@ -136,6 +138,7 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
     TAtomicOutput out(target, in.Permissions());
     if (!passes(in, out)) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
+    if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
     std::lock_guard naming(j.run.NamingLock());
     if (!out.Commit(TReplaceMode::KeepExisting)) RefuseExistingEnc(j.run, fileName, target);
     j.run.Add(out.CommittedIdentity());
@@ -191,6 +194,9 @@ bool IsSafeStoredName(const std::string& name) {
     return true;
 }
 
+void SetNamingTurn(TNamingTurn turn) { t_namingTurn = std::move(turn); }
+bool WaitForNamingTurn() { return !t_namingTurn || t_namingTurn(); }
+
 void SetProgressPassCount(int count) { g_progressPassCount.store(count < 1 ? 1 : count); }
 int ProgressPassCount() { return g_progressPassCount.load(); }
 
@@ -223,11 +229,21 @@ bool ProcessInChunks(TStream& in, TStream& out, std::int64_t start, const TCrypt
 TCryptoAlgorithm::TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher> cipher, ByteString tag)
     : cipher_(std::move(cipher)), tag_(std::move(tag)) {}
 
+TCryptoAlgorithm::TCryptoAlgorithm(TCipherFactory make, ByteString tag)
+    : cipher_(make ? make() : nullptr), make_(make), tag_(std::move(tag)) {}
+
+struct TCryptoAlgorithm::TFileCipher {
+    explicit TFileCipher(const TCryptoAlgorithm& a) : own(a.make_ ? a.make_() : nullptr), c(own ? *own : *a.cipher_) {}
+    std::unique_ptr<TVC_blockcipher> own;
+    TVC_blockcipher& c;
+};
+
 TCryptoAlgorithm::~TCryptoAlgorithm() = default;
 
 bool TCryptoAlgorithm::EncryptStream(TStream& in, TStream& out, const std::string& bareName, const ByteString& password,
                                      const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress) {
-    TVC_blockcipher& c = *cipher_;
+    TFileCipher fileCipher(*this);
+    TVC_blockcipher& c = fileCipher.c;
     WipeOnExit wipe{c};
     c.InitFromPassword(password, &TVC_sha1::Create);
     out.Write(tag_.data(), tag_.size());
@@ -253,7 +269,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
                                             const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress,
                                             const TCryptoPasswordQuery& passwordQuery, TCryptFileJob* given) {
     JobOf j(given);
-    TVC_blockcipher& c = *cipher_;
+    TFileCipher fileCipher(*this);
+    TVC_blockcipher& c = fileCipher.c;
     WipeOnExit wipe{c};
     TFileStream in(fileName, TFileMode::Read);
     j.job.source = in.Identity();
@@ -302,6 +319,7 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
                         [&c](TStream& i, TStream& o, std::uint32_t n) { return c.DecryptStreamPart(i, o, n); });
     if (!completed) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
+    if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
     std::lock_guard naming(j.run.NamingLock());
     const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
     // Another program may have created the file meanwhile; it is kept then too.
@@ -311,7 +329,8 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
     return TCryptoResult::Completed;
 }
 
-TAllAtOnceAlgorithm::TAllAtOnceAlgorithm() : TCryptoAlgorithm(nullptr, ByteString::FromAscii("ALL")) {}
+TAllAtOnceAlgorithm::TAllAtOnceAlgorithm()
+    : TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher>(), ByteString::FromAscii("ALL")) {}
 
 int TAllAtOnceAlgorithm::PassCount() const { return AlgorithmCount() - 1; }
 
@@ -379,7 +398,7 @@ void InitCryptoAlgorithms(int languageId) {
     g_algorithms.clear();
     g_descriptions = std::make_unique<TIniFile>(GetProgramFolder() + "cryptos" + std::to_string(languageId) + ".ini");
     for (const auto& row : kAlgorithms)
-        g_algorithms.push_back(std::make_unique<TCryptoAlgorithm>(row.make(), ByteString::FromAscii(row.tag)));
+        g_algorithms.push_back(std::make_unique<TCryptoAlgorithm>(row.make, ByteString::FromAscii(row.tag)));
     g_algorithms.push_back(std::make_unique<TAllAtOnceAlgorithm>());
     SetProgressPassCount(1);
 }

@@ -99,7 +99,12 @@ int ProgressPassCount();
 // chunks of total/100 bytes (one byte each below 100), which decides the ciphertext.
 class TCryptoAlgorithm {
 public:
+    using TCipherFactory = std::unique_ptr<TVC_blockcipher> (*)();
+    // With one cipher object, files are worked on one at a time.
     TCryptoAlgorithm(std::unique_ptr<TVC_blockcipher> cipher, ByteString tag);
+    // Each file gets a cipher object of its own from `make`, so that several threads may
+    // encrypt and decrypt files with this algorithm at once.
+    TCryptoAlgorithm(TCipherFactory make, ByteString tag);
     virtual ~TCryptoAlgorithm();
     TCryptoAlgorithm(const TCryptoAlgorithm&) = delete;
     TCryptoAlgorithm& operator=(const TCryptoAlgorithm&) = delete;
@@ -133,7 +138,10 @@ public:
                        const TCryptoCancelQuery& cancel, const TCryptoProgressEvent& progress);
 
 private:
+    // The cipher a file is worked with: a new one from the factory, else the one object.
+    struct TFileCipher;
     std::unique_ptr<TVC_blockcipher> cipher_;
+    TCipherFactory make_ = nullptr;
     ByteString tag_;
 };
 

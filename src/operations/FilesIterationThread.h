@@ -3,20 +3,22 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/SecureMemory.h"
 #include "operations/OperationHost.h"
+#include "operations/Operations.h"
 #include "platform/Files.h"
 
 namespace vantrel {
 
-class TOperation;
 class TFilesIterationThread;
 
 // How ticked folders and drives are taken: FilesOnly lists the files inside them at any
@@ -59,12 +61,17 @@ struct TSkippedFile {
 };
 
 // One run of an operation over a selection, on a thread of its own: collect the paths, add
-// up their sizes, call the operation for each, then have the host finish.
+// up their sizes, call the operation for each, then have the host finish. With more than one
+// lane, as many files are worked on at once, each by a lane of the operation on a thread of
+// its own, taken in list order; every file is still complete or nothing, the host is called
+// by one lane at a time, and the counts, the skipped files and the outcome are those of the
+// same run one file at a time. An error that ends the run lets the files before it finish
+// and stops those after it, as far as they are not complete yet.
 class TFilesIterationThread : public std::enable_shared_from_this<TFilesIterationThread> {
 public:
     TFilesIterationThread(std::unique_ptr<TOperation> operation, TSelectionMode mode,
                           std::vector<std::string> cmdLineFiles, std::vector<TTreeNodeSnapshot> roots,
-                          IOperationHost& host);
+                          IOperationHost& host, unsigned lanes = 1);
     ~TFilesIterationThread();
 
     void Start();
@@ -74,8 +81,12 @@ public:
 
     // The operation's callbacks.
     bool IsCancelled() const { return stop_.load(); }
-    void ReportProgress(std::int64_t done, std::int64_t total, std::int64_t processed, double seconds);
-    bool QueryPassword(const std::string& fileName, ByteString& password);
+    // `file`, when given, is the file the figures are of (a lane's).
+    void ReportProgress(std::int64_t done, std::int64_t total, std::int64_t processed, double seconds,
+                        const std::string* file = nullptr);
+    bool QueryPassword(const std::string& fileName, ByteString& password) {
+        return QueryPassword(fileName, password, nullptr);
+    }
 
     TProgressSnapshot Progress() const;
     TRunOutcome Outcome() const { return outcome_.load(); }
@@ -97,12 +108,27 @@ public:
     void Collect();
 
 private:
+    class TSerialHost;
+    struct TLane;
+    struct TSkippedEntry {
+        std::ptrdiff_t order;  // the file's place in the list; -1 for what the collection left out
+        TSkippedFile file;
+    };
+
     void CollectNode(const TTreeNodeSnapshot& node, int folder);
     TFolderWalk::TVisitor WalkVisitor();
     void CollectFolderFiles(const std::string& dir);
     void Append(std::string path, int folder = -1);
-    void ProcessEntry(const std::string& path);
-    void SkipEntry(const std::string& path, std::string reason);
+    TRunOutcome WorkInTurn();
+    TRunOutcome WorkInLanes();
+    void RunLane(TLane& lane);
+    bool WaitForTurn(std::size_t index);
+    void EndTurn(std::size_t index);
+    bool QueryPassword(const std::string& fileName, ByteString& password, TLane* lane);
+    void StartFile(std::size_t index);
+    TItemResult WorkOn(TOperation& operation, TFolderWalk::TCursor& cursor, std::size_t index, TLane* lane);
+    TItemResult ProcessEntry(TOperation& operation, std::size_t index, TLane* lane);
+    void SkipEntry(std::ptrdiff_t order, const std::string& path, std::string reason);
     void EndRun(TRunOutcome outcome);
     double Elapsed() const;
 
@@ -111,6 +137,8 @@ private:
     std::vector<std::string> cmdLineFiles_;
     std::vector<TTreeNodeSnapshot> roots_;
     IOperationHost& host_;
+    std::unique_ptr<TSerialHost> serialHost_;  // what the operations call
+    unsigned lanes_;
 
     std::vector<std::string> Files_;
     // For each entry of Files_, the walk's folder it was listed in, or -1 for a path named
@@ -125,18 +153,30 @@ private:
     std::string error_;
     std::thread thread_;
 
+    // The lanes' shared state.
+    std::atomic<std::size_t> next_{0};                 // the next file without a lane
+    std::atomic<std::size_t> firstFailure_{SIZE_MAX};  // the first file whose error ends the run
+    std::mutex failLock_;
+    std::atomic<bool> stopped_{false};         // the cancel stopped a file or left files without their turn
+    std::optional<ByteString> typedPassword_;  // the latest one typed, under the serial host's lock
+    std::mutex turnLock_;
+    std::condition_variable turnChanged_;
+    std::vector<char> endedFiles_;  // under turnLock_: the files whose lane is done with them
+    std::size_t firstUnended_ = 0;  // under turnLock_
+
     mutable std::mutex progressLock_;
     TProgressSnapshot progress_;
-    int doneCount_ = 0;                       // under progressLock_
-    std::vector<TSkippedFile> skippedFiles_;  // under progressLock_
+    int doneCount_ = 0;                        // under progressLock_
+    std::vector<TSkippedEntry> skippedFiles_;  // under progressLock_
     std::chrono::steady_clock::time_point StartTime;
 };
 
 // The worker of the latest run, or none. Only one run at a time: StartOperation refuses
 // (returns nullptr) while one is active.
+// `lanes`: how many files at most are worked on at once (see TFilesIterationThread).
 std::shared_ptr<TFilesIterationThread> StartOperation(std::unique_ptr<TOperation> operation, TSelectionMode mode,
                                                       IOperationHost& host, std::vector<std::string> cmdLineFiles = {},
-                                                      std::vector<TTreeNodeSnapshot> roots = {});
+                                                      std::vector<TTreeNodeSnapshot> roots = {}, unsigned lanes = 1);
 void CancelOperation();
 std::shared_ptr<TFilesIterationThread> CurrentWorker();
 bool IsOperationRunning();

@@ -61,8 +61,27 @@ void TCrypt::FinishFile(const std::string& fileName, const TCryptFileJob& job, c
     }
 }
 
+void TCrypt::CopyTo(TCrypt& lane) const {
+    lane.CryptoAlgorithm = CryptoAlgorithm;
+    lane.PasswordBytes = PasswordBytes;
+    lane.DeleteSource = DeleteSource;
+    lane.Outputs = Outputs;
+}
+
+std::unique_ptr<TOperation> TEncrypt::NewLane() const {
+    auto lane = std::make_unique<TEncrypt>(Name, Description);
+    CopyTo(*lane);
+    return lane;
+}
+
+std::unique_ptr<TOperation> TDecrypt::NewLane() const {
+    auto lane = std::make_unique<TDecrypt>(Name, Description);
+    CopyTo(*lane);
+    return lane;
+}
+
 void TEncrypt::ProcessFile(const std::string& fileName) {
-    TCryptFileJob job{&Outputs, DeleteSource};
+    TCryptFileJob job{Outputs.get(), DeleteSource};
     TCryptoResult result;
     try {
         result =
@@ -79,7 +98,7 @@ std::string TEncrypt::GetDoneVerb() const { return LangConstant("encrypted"); }
 
 void TDecrypt::ProcessFile(const std::string& fileName) {
     // A folder run lists what the folder held; what this run put there is not taken in.
-    if (Outputs.Contains(fileName)) {
+    if (Outputs->Contains(fileName)) {
         Skip(PrintableName(fileName) + " was written by this run; it was not decrypted again.");
         return;
     }
@@ -94,7 +113,7 @@ void TDecrypt::ProcessFile(const std::string& fileName) {
         PasswordBytes = password;
         return true;
     };
-    TCryptFileJob job{&Outputs, DeleteSource};
+    TCryptFileJob job{Outputs.get(), DeleteSource};
     TCryptoResult result;
     try {
         result = CryptoAlgorithm->DecryptFile(fileName, PasswordBytes, OnCancelQuery, OnProgress, query, &job);
@@ -123,6 +142,11 @@ void TShred::ProcessFile(const std::string& fileName) {
         Stop();
     else
         Skip(PrintableName(fileName) + " was overwritten but could not be deleted.");
+}
+std::unique_ptr<TOperation> TShred::NewLane() const {
+    auto lane = std::make_unique<TShred>(Name, Description);
+    lane->Scheme = Scheme;
+    return lane;
 }
 std::string TShred::GetCompletedText() const { return LangConstant("Shredding_completed"); }
 std::string TShred::GetDoneVerb() const { return LangConstant("shredded"); }

@@ -32,6 +32,10 @@ public:
     virtual ~TOperation() = default;
 
     virtual void ProcessFile(const std::string& fileName) = 0;
+    // Another operation of the same settings, for working on other items of the same run at
+    // the same time (it shares what the run has written so far); none when the operation
+    // takes its items one at a time. The callbacks and the host are left for the worker.
+    virtual std::unique_ptr<TOperation> NewLane() const { return nullptr; }
     virtual std::string GetCompletedText() const = 0;
     virtual std::string GetDoneVerb() const = 0;
 
@@ -71,10 +75,12 @@ public:
     TCryptoAlgorithm* CryptoAlgorithm = nullptr;  // borrowed from the registry
     ByteString PasswordBytes;
     bool DeleteSource = false;
-    // What this run has written; one run per operation object.
-    TRunOutputs Outputs;
+    // What this run has written; one run per operation object and its lanes.
+    std::shared_ptr<TRunOutputs> Outputs = std::make_shared<TRunOutputs>();
 
 protected:
+    // Copies the settings and shares the run's outputs.
+    void CopyTo(TCrypt& lane) const;
     // After a completed file: its notice, then the source deleted when asked for, and only
     // when it is still the file that was read, unchanged.
     void FinishFile(const std::string& fileName, const TCryptFileJob& job, const char* verb);
@@ -84,6 +90,7 @@ class TEncrypt : public TCrypt {
 public:
     using TCrypt::TCrypt;
     void ProcessFile(const std::string& fileName) override;
+    std::unique_ptr<TOperation> NewLane() const override;
     std::string GetCompletedText() const override;
     std::string GetDoneVerb() const override;
 };
@@ -92,6 +99,7 @@ class TDecrypt : public TCrypt {
 public:
     using TCrypt::TCrypt;
     void ProcessFile(const std::string& fileName) override;
+    std::unique_ptr<TOperation> NewLane() const override;
     std::string GetCompletedText() const override;
     std::string GetDoneVerb() const override;
 };
@@ -107,6 +115,7 @@ class TShred : public TOperation {
 public:
     using TOperation::TOperation;
     void ProcessFile(const std::string& fileName) override;
+    std::unique_ptr<TOperation> NewLane() const override;
     std::string GetCompletedText() const override;
     std::string GetDoneVerb() const override;
     TShredAlgorithm* Scheme = nullptr;  // borrowed from the scheme list

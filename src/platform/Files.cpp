@@ -98,9 +98,14 @@ void TFileStream::Write(const void* buffer, std::size_t count) {
     pos_ += std::int64_t(count);
 }
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit,
-                             std::pair<std::string, TSystemHandle> temp)
-    : TFileStream(std::move(temp.first), temp.second, target), target_(target), permissionLimit_(permissionLimit) {}
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
+    : TAtomicOutput(target, permissionLimit, CreateTemporary(target)) {}
+
+TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit, TTemporary temp)
+    : TFileStream(std::move(temp.path), temp.handle, target),
+      target_(target),
+      newFileMode_(temp.newFileMode),
+      permissionLimit_(permissionLimit) {}
 
 // The gathering buffer grows with the output up to its block size and is reused from then
 // on, so a small output costs no large allocation.

@@ -140,12 +140,20 @@ public:
     const TFileIdentity& CommittedIdentity() const { return committedIdentity_; }
 
 private:
-    TAtomicOutput(const std::string& target, unsigned permissionLimit, std::pair<std::string, TSystemHandle> temp);
+    static constexpr unsigned kUnknownMode = ~0u;
+    struct TTemporary {
+        std::string path;  // empty for an unnamed file
+        TSystemHandle handle;
+        unsigned newFileMode;  // what a new file of the user's gets there, when the creation told
+    };
+    static TTemporary CreateTemporary(const std::string& target);
+    TAtomicOutput(const std::string& target, unsigned permissionLimit, TTemporary temp);
     void Flush();
     void VerifyOnDisk();
     bool NameUnnamed(TReplaceMode mode);
     bool NameNamed(TReplaceMode mode);
     std::string target_;
+    unsigned newFileMode_;
     unsigned permissionLimit_;
     std::vector<std::uint8_t> pending_;
     std::int64_t writtenBack_ = 0;  // bytes already handed to writeback
@@ -185,10 +193,28 @@ TPathKind PathKindOf(const std::string& path);
 // A walk below chosen folders that never goes through a link, and that keeps the identity of
 // every folder it lists, so that a file it listed is later opened or deleted in that very
 // folder or not at all: a folder renamed and replaced by a link (or by another folder) after
-// the listing cannot redirect the run to files outside the selection. One per run; not for
-// use by more than one thread at a time.
+// the listing cannot redirect the run to files outside the selection. One per run. The walk
+// itself is for one thread at a time; once it is over, several threads may work on the files
+// it listed at once, each through a cursor of its own.
 class TFolderWalk {
 public:
+    // The folder a thread is working in, kept open between its files.
+    class TCursor {
+    public:
+        TCursor() = default;
+        ~TCursor() { Close(); }
+        TCursor(const TCursor&) = delete;
+        TCursor& operator=(const TCursor&) = delete;
+
+    private:
+        friend class TFolderWalk;
+        void Close();
+        int index_ = -1;  // the folder it holds, -1 for none
+        // What is kept open of it: its handle last; where a held folder cannot be renamed, the
+        // way from its chosen folder to it before that.
+        std::vector<TSystemHandle> held_;
+    };
+
     struct TVisitor {
         std::function<bool()> cancel;                                    // true: stop walking
         std::function<void(std::string path, int folder)> file;          // a regular file, by folder number
@@ -229,25 +255,25 @@ private:
     // The listed folder, reopened from its chosen folder one name at a time without following
     // links; kNoHandle with the system's code in *error when it cannot be, or when it is another
     // folder now (ESTALE on POSIX, ERROR_FILE_INVALID on Windows).
-    TSystemHandle OpenFolder(int index, int* error);
-    void CloseHeld();
+    TSystemHandle OpenFolder(int index, int* error) { return OpenFolder(index, cursor_, error); }
+    TSystemHandle OpenFolder(int index, TCursor& cursor, int* error) const;
 
     std::vector<TFolder> folders_;
-    int openIndex_ = -1;  // the folder the run is working in, kept open between its files
-    // What is kept open of it: its handle last; where a held folder cannot be renamed, the way
-    // from its chosen folder to it before that.
-    std::vector<TSystemHandle> held_;
+    TCursor cursor_;  // the walk's own, and that of a run that works on one file at a time
 };
 
-// While it lives, this thread's opens (TFileStream), deletions (DeleteFile) and look-ups
-// (PathKindOf, FileExists, IsRegularFile, FileSizeOf) of the listed path reach the folder the
-// walk listed it in, after checking that the folder is still that folder, and never follow a
-// link at the file's name. On POSIX they go through the folder's descriptor; on Windows the
-// folders from the chosen one down are held open without delete sharing, so none of them can
-// be renamed or removed in between, and the path leads where the listing went.
+// While it lives, this thread's opens, outputs, deletions and look-ups of the listed path and
+// of any other name in its folder reach the folder the walk listed it in, after checking that
+// the folder is still that folder, and never follow a link at the name. On POSIX they go
+// through the folder's descriptor; on Windows the folders from the chosen one down are held
+// open without delete sharing, so none of them can be renamed or removed in between, and the
+// path leads where the listing went.
 class TListedFileScope {
 public:
-    TListedFileScope(TFolderWalk& walk, int folder, const std::string& path);
+    TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+        : TListedFileScope(walk, walk.cursor_, folder, path) {}
+    // The same for one of several threads working on the walk's files at once.
+    TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder, const std::string& path);
     ~TListedFileScope();
     TListedFileScope(const TListedFileScope&) = delete;
     TListedFileScope& operator=(const TListedFileScope&) = delete;

@@ -33,23 +33,53 @@ int Fd(TSystemHandle handle) { return int(handle); }
 // The listed file this thread is working on, if any (TListedFileScope).
 struct TListedAccess {
     static thread_local const TListedFileScope* current;
-    // The scope through which this thread reaches the path, or none.
+    // The scope through which this thread reaches the path: the listed file's own, and that of
+    // every other name in its folder (its output, a temporary file beside it); none for a path
+    // elsewhere.
     static const TListedFileScope* For(const std::string& path) {
-        return current && current->path_ == path ? current : nullptr;
+        if (!current) return nullptr;
+        const std::size_t folder = current->path_.size() - current->name_.size();
+        if (path.size() <= folder || path.compare(0, folder, current->path_, 0, folder) != 0 ||
+            path.find(kPathSeparator, folder) != std::string::npos)
+            return nullptr;
+        return current;
     }
     static int Folder(const TListedFileScope& s) { return int(s.folder_); }
-    static const char* Name(const TListedFileScope& s) { return s.name_.c_str(); }
+    // The path's name in the scope's folder.
+    static const char* NameIn(const TListedFileScope& s, const std::string& path) {
+        return path.c_str() + (s.path_.size() - s.name_.size());
+    }
 };
 thread_local const TListedFileScope* TListedAccess::current = nullptr;
 
 namespace {
 
-// stat or lstat of a path, through its folder's descriptor while it is the listed file (and
-// then never through a link at its own name).
+// How the *at calls reach a path: by its name in the listed folder's descriptor while it lies
+// in that folder, so that a link swapped in for the folder cannot lead an output or a
+// deletion elsewhere; otherwise by the path itself. `name` points into the path.
+struct TAt {
+    int dir;
+    const char* name;
+    bool listed;
+};
+
+TAt At(const std::string& path) {
+    if (const auto* s = TListedAccess::For(path))
+        return {TListedAccess::Folder(*s), TListedAccess::NameIn(*s, path), true};
+    return {AT_FDCWD, path.c_str(), false};
+}
+
+// The folder a path lies in, opened to read (for fsync, or as the place of an unnamed file).
+int OpenFolderOf(const std::string& path, int flags, mode_t mode = 0) {
+    const TAt at = At(path);
+    return at.listed ? ::openat(at.dir, ".", flags, mode) : ::open(FolderOf(path).c_str(), flags, mode);
+}
+
+// stat or lstat of a path, through its folder's descriptor while it lies in the listed folder
+// (and then never through a link at its own name).
 int StatPath(const std::string& path, struct stat& st, bool followLink) {
-    if (const auto* listed = TListedAccess::For(path))
-        return ::fstatat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), &st, AT_SYMLINK_NOFOLLOW);
-    return followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    const TAt at = At(path);
+    return ::fstatat(at.dir, at.name, &st, at.listed || !followLink ? AT_SYMLINK_NOFOLLOW : 0);
 }
 
 // The path as a message may show it: a name's control characters never reach a terminal.
@@ -67,9 +97,8 @@ int OpenOrThrow(const std::string& path, TFileMode mode, std::int64_t& size) {
     // Reading follows a link to a file, as copying does; writing in place (shredding) never
     // goes through a link, so a link swapped in after a check cannot redirect it.
     const int flags = (mode == TFileMode::Read ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_CLOEXEC | O_NONBLOCK;
-    const auto* listed = TListedAccess::For(path);
-    int fd = listed ? ::openat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), flags | O_NOFOLLOW)
-                    : ::open(path.c_str(), flags);
+    const TAt at = At(path);
+    int fd = ::openat(at.dir, at.name, at.listed ? flags | O_NOFOLLOW : flags);
     if (fd < 0) Fail("Cannot open file", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -115,18 +144,31 @@ bool CanNameUnnamedFiles() {
 }
 
 // The temporary output in the target's folder, readable by the owner only: unnamed where
-// the file system allows it (the path is then empty), named otherwise.
-std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target) {
+// the file system allows it (the path is then empty), named otherwise. An unnamed file is
+// created with the mode of any new file, so that the system works out what that mode is
+// (the umask, or the folder's default ACL) as it creates it; that mode is taken in `mode`
+// and the file made the owner's alone until it is named. Otherwise `mode` is left as it was.
+std::pair<std::string, TSystemHandle> CreateTemporaryBeside(const std::string& target, unsigned& mode) {
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
-        const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) return {std::string(), fd};
+        const int fd = OpenFolderOf(target, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)) {
+            const int code = errno;
+            ::close(fd);
+            Fail("Cannot create file", target, code);
+        }
+        if (fd >= 0) {
+            mode = unsigned(st.st_mode & 0777);
+            return {std::string(), fd};
+        }
         // Other errors (no such folder, no permission) come again from the named form.
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = TemporaryNameBeside(target);
-        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const TAt at = At(temp);
+        int fd = ::openat(at.dir, at.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return {temp, fd};
         if (errno != EEXIST) Fail("Cannot create file", target, errno);
     }
@@ -147,7 +189,7 @@ TFileIdentity IdentityFromStat(const struct stat& st) {
 }
 
 void SyncFolderOf(const std::string& path) {
-    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = OpenFolderOf(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -240,11 +282,17 @@ void TFileStream::Sync() {
     if (::fdatasync(Fd(handle_)) != 0) Fail("Cannot write file", shownPath_, errno);
 }
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
-    : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
+TAtomicOutput::TTemporary TAtomicOutput::CreateTemporary(const std::string& target) {
+    unsigned mode = kUnknownMode;
+    auto [path, fd] = CreateTemporaryBeside(target, mode);
+    return {std::move(path), fd, mode};
+}
 
 TAtomicOutput::~TAtomicOutput() {
-    if (!committed_ && !IsUnnamed()) ::unlink(Path().c_str());
+    if (!committed_ && !IsUnnamed()) {
+        const TAt at = At(Path());
+        ::unlinkat(at.dir, at.name, 0);
+    }
 }
 
 // The output was flushed to the disk; its pages are clean now, so the system can drop them,
@@ -272,7 +320,8 @@ void TAtomicOutput::VerifyOnDisk() {
 
 bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
-    if (::fchmod(Fd(handle_), mode_t(NewFileMode() & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
+    const unsigned permissions = newFileMode_ != kUnknownMode ? newFileMode_ : NewFileMode();
+    if (::fchmod(Fd(handle_), mode_t(permissions & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (named) {
@@ -288,7 +337,8 @@ bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
 bool TAtomicOutput::NameUnnamed(TReplaceMode mode) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle_);
     const auto link = [&](const std::string& name) {
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        const TAt at = At(name);
+        return ::linkat(AT_FDCWD, self.c_str(), at.dir, at.name, AT_SYMLINK_FOLLOW) == 0;
     };
     if (mode == TReplaceMode::KeepExisting) {
         if (!link(target_)) {
@@ -302,9 +352,10 @@ bool TAtomicOutput::NameUnnamed(TReplaceMode mode) {
             if (link(temp)) break;
             if (errno != EEXIST || attempt == 100) Fail("Cannot create file", target_, errno);
         }
-        if (::rename(temp.c_str(), target_.c_str()) != 0) {
+        const TAt from = At(temp), to = At(target_);
+        if (::renameat(from.dir, from.name, to.dir, to.name) != 0) {
             const int code = errno;
-            ::unlink(temp.c_str());
+            ::unlinkat(from.dir, from.name, 0);
             Fail("Cannot create file", target_, code);
         }
     }
@@ -318,18 +369,19 @@ bool TAtomicOutput::NameNamed(TReplaceMode mode) {
     const int code = ::close(Fd(handle_)) == 0 ? 0 : errno;
     handle_ = kNoHandle;
     if (code != 0) Fail("Cannot write file", target_, code);
+    const TAt from = At(Path()), to = At(target_);
     if (mode == TReplaceMode::KeepExisting) {
         // A hard link fails where the name exists, so no check can be overtaken by another
         // program creating the file in between.
-        if (::link(Path().c_str(), target_.c_str()) == 0) {
-            ::unlink(Path().c_str());
+        if (::linkat(from.dir, from.name, to.dir, to.name, 0) == 0) {
+            ::unlinkat(from.dir, from.name, 0);
             return true;
         }
         if (errno == EEXIST) return false;
         // File systems without hard links: the check and the rename are as close as it gets.
         if (FileExists(target_)) return false;
     }
-    if (::rename(Path().c_str(), target_.c_str()) != 0) Fail("Cannot create file", target_, errno);
+    if (::renameat(from.dir, from.name, to.dir, to.name) != 0) Fail("Cannot create file", target_, errno);
     return true;
 }
 
@@ -404,9 +456,8 @@ std::vector<TDirEntry> ListDirectory(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    if (const auto* listed = TListedAccess::For(path))
-        return ::unlinkat(TListedAccess::Folder(*listed), TListedAccess::Name(*listed), 0) == 0;
-    return ::unlink(path.c_str()) == 0;
+    const TAt at = At(path);
+    return ::unlinkat(at.dir, at.name, 0) == 0;
 }
 
 namespace {
@@ -426,13 +477,13 @@ std::string TooDeepReason(const std::string& path) {
 
 }  // namespace
 
-TFolderWalk::~TFolderWalk() { CloseHeld(); }
-
-void TFolderWalk::CloseHeld() {
+void TFolderWalk::TCursor::Close() {
     for (const TSystemHandle h : held_) ::close(Fd(h));
     held_.clear();
-    openIndex_ = -1;
+    index_ = -1;
 }
+
+TFolderWalk::~TFolderWalk() = default;
 
 int TFolderWalk::Record(int parent, std::string name, std::string path, TSystemHandle fd) {
     struct stat st {};
@@ -565,9 +616,9 @@ void TFolderWalk::List(TSystemHandle folder, int index, const std::string& path,
     ::closedir(dir);
 }
 
-TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
-    if (index == openIndex_) return held_.back();
-    CloseHeld();
+TSystemHandle TFolderWalk::OpenFolder(int index, TCursor& cursor, int* error) const {
+    if (index == cursor.index_) return cursor.held_.back();
+    cursor.Close();
     std::vector<int> chain;
     for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
     int fd = -1;
@@ -591,15 +642,16 @@ TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
         }
         fd = next;
     }
-    openIndex_ = index;
-    held_.push_back(fd);
+    cursor.index_ = index;
+    cursor.held_.push_back(fd);
     return fd;
 }
 
-TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+TListedFileScope::TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder,
+                                   const std::string& path)
     : path_(path), name_(BareName(path)) {
     int code = 0;
-    folder_ = walk.OpenFolder(folder, &code);
+    folder_ = walk.OpenFolder(folder, cursor, &code);
     if (folder_ == kNoHandle) {
         // A link or another folder in its place, or gone: either way not what was listed.
         refusal_ = code == ESTALE || code == ELOOP || code == ENOTDIR || code == ENOENT

@@ -335,8 +335,12 @@ void TFileStream::Sync() {
     if (!::FlushFileBuffers(H(handle_))) Fail("Cannot write file", shownPath_, ::GetLastError());
 }
 
-TAtomicOutput::TAtomicOutput(const std::string& target, unsigned permissionLimit)
-    : TAtomicOutput(target, permissionLimit, CreateTemporaryBeside(target)) {}
+// Files here have no permission bits for a new file to take: the READONLY attribute at Commit
+// comes from permissionLimit alone.
+TAtomicOutput::TTemporary TAtomicOutput::CreateTemporary(const std::string& target) {
+    auto [path, handle] = CreateTemporaryBeside(target);
+    return {std::move(path), handle, kUnknownMode};
+}
 
 // Closing the handle removes a file still marked for deletion; the name is deleted too for a
 // file system that kept no mark.
@@ -584,13 +588,13 @@ HANDLE OpenChildHeld(const std::string& path, DWORD& code) {
 
 }  // namespace
 
-TFolderWalk::~TFolderWalk() { CloseHeld(); }
-
-void TFolderWalk::CloseHeld() {
+void TFolderWalk::TCursor::Close() {
     for (const TSystemHandle h : held_) ::CloseHandle(H(h));
     held_.clear();
-    openIndex_ = -1;
+    index_ = -1;
 }
+
+TFolderWalk::~TFolderWalk() = default;
 
 int TFolderWalk::Record(int parent, std::string name, std::string path, TSystemHandle folder) {
     TFileIdentity id;
@@ -704,9 +708,9 @@ void TFolderWalk::List(TSystemHandle folder, int index, const std::string& path,
 
 // Holds every folder from the chosen one down to the listed one, each checked against what
 // was recorded: none of them can then be renamed or replaced while the run works in it.
-TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
-    if (index == openIndex_) return held_.back();
-    CloseHeld();
+TSystemHandle TFolderWalk::OpenFolder(int index, TCursor& cursor, int* error) const {
+    if (index == cursor.index_) return cursor.held_.back();
+    cursor.Close();
     std::vector<int> chain;
     for (int i = index; i >= 0; i = folders_[std::size_t(i)].parent) chain.push_back(i);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -727,20 +731,21 @@ TSystemHandle TFolderWalk::OpenFolder(int index, int* error) {
             code = kStaleFolder;
         }
         if (h == INVALID_HANDLE_VALUE) {
-            CloseHeld();
+            cursor.Close();
             *error = int(code);
             return kNoHandle;
         }
-        held_.push_back(Held(h));
+        cursor.held_.push_back(Held(h));
     }
-    openIndex_ = index;
-    return held_.back();
+    cursor.index_ = index;
+    return cursor.held_.back();
 }
 
-TListedFileScope::TListedFileScope(TFolderWalk& walk, int folder, const std::string& path)
+TListedFileScope::TListedFileScope(const TFolderWalk& walk, TFolderWalk::TCursor& cursor, int folder,
+                                   const std::string& path)
     : path_(path), name_(BareName(path)) {
     int code = 0;
-    folder_ = walk.OpenFolder(folder, &code);
+    folder_ = walk.OpenFolder(folder, cursor, &code);
     if (folder_ == kNoHandle) {
         // Another folder in its place, a link, or gone: either way not what was listed.
         refusal_ = code == int(kStaleFolder) || IsMissingFileCode(code) || code == ERROR_DIRECTORY

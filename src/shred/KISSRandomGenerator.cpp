@@ -11,7 +11,12 @@ namespace vantrel {
 
 namespace {
 
-TKISSState gState;  // constant-initialised: ready before any code runs
+// Constant-initialised: ready before any code runs. The process draws from one sequence that
+// is never reset; only the extra threads of a parallel run draw from sequences of their own,
+// so that files shredded side by side need no lock per draw.
+TKISSState gProcessState;
+thread_local TKISSState gOwnState;
+thread_local TKISSState* gState = &gProcessState;
 
 __extension__ typedef unsigned __int128 TUInt128;
 
@@ -169,14 +174,14 @@ void FillAny(TKISSState& s, std::uint8_t* buffer, std::size_t count, std::uint32
 
 }  // namespace
 
-std::uint32_t KISSNext() { return gState.Next(); }
+std::uint32_t KISSNext() { return gState->Next(); }
 
-std::uint32_t KISSRandom(std::uint32_t n) { return gState.Next() % n; }
+std::uint32_t KISSRandom(std::uint32_t n) { return gState->Next() % n; }
 
 void KISSFill(std::uint8_t* buffer, std::size_t count, std::uint32_t range) {
     // Work on a local copy so that the loops keep the words in registers. Every use in the
     // program draws below 255, the one range worth a path of its own.
-    TKISSState s = gState;
+    TKISSState s = *gState;
     if (range != 255) FillAny(s, buffer, count, range);
 #ifdef VANTREL_KISS_AVX2
     else if (count >= kMinLaneFill && HaveAvx2())
@@ -184,9 +189,11 @@ void KISSFill(std::uint8_t* buffer, std::size_t count, std::uint32_t range) {
 #endif
     else
         FillSerial<255>(s, buffer, count);
-    gState = s;
+    *gState = s;
 }
 
-TKISSState KISSSnapshot() { return gState; }
+void KISSUseOwnSequence() { gState = &gOwnState; }
+
+TKISSState KISSSnapshot() { return *gState; }
 
 }  // namespace vantrel

@@ -309,6 +309,56 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
     DoneShredAlgorithms();
 }
 
+// The folder of the file being worked on, renamed away and replaced by a link while the
+// cipher runs: the output is made and named in the folder that was listed, never through the
+// link, so neither a ciphertext nor a decrypted plaintext lands outside the selection.
+TEST_F(Worker, AFolderSwappedForALinkDuringItsFileKeepsTheOutputInTheListedFolder) {
+    InitCryptoAlgorithms(LanguageSetting());
+    const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
+    const std::string big(3 * 65536, 'p');
+    for (const bool decrypt : {false, true}) {
+        SCOPED_TRACE(decrypt ? "decrypt" : "encrypt");
+        fs::remove_all(d);
+        fs::remove_all(victim);
+        fs::create_directories(victim);
+        const std::string source = dir.Write("d/z/plain", big);
+        if (decrypt) {
+            ASSERT_EQ(AlgorithmAt(0).EncryptFile(source, ByteString::FromAscii("pw"), nullptr, nullptr, nullptr),
+                      TCryptoResult::Completed);
+            fs::remove(source);
+        }
+        std::unique_ptr<TOperation> op;
+        auto swap = [&] {
+            fs::rename(z, d + "/moved");
+            fs::create_directory_symlink(victim, z);
+        };
+        if (decrypt) {
+            auto o = std::make_unique<SwapDuringFirstFile<TDecrypt>>();
+            o->PasswordBytes = ByteString::FromAscii("pw");
+            o->DeleteSource = true;
+            o->swap = swap;
+            op = std::move(o);
+        } else {
+            auto o = std::make_unique<SwapDuringFirstFile<TEncrypt>>();
+            o->CryptoAlgorithm = &AlgorithmAt(0);
+            o->PasswordBytes = ByteString::FromAscii("pw");
+            o->DeleteSource = true;
+            o->swap = swap;
+            op = std::move(o);
+        }
+        auto w = Run(std::move(op), TSelectionMode::FilesOnly, {d});
+        EXPECT_EQ(w->Outcome(), TRunOutcome::Finished) << w->ErrorMessage();
+        EXPECT_TRUE(fs::is_empty(victim)) << "an output went through the link";
+        const std::string output = decrypt ? "d/moved/plain" : "d/moved/plain.enc";
+        ASSERT_TRUE(fs::exists(dir.File(output)));
+        EXPECT_FALSE(fs::exists(dir.File(decrypt ? "d/moved/plain.enc" : "d/moved/plain"))) << "the source went";
+        if (decrypt) {
+            EXPECT_EQ(dir.Read(output), big);
+        }
+    }
+    DoneCryptoAlgorithms();
+}
+
 TEST_F(Worker, TheTreeContributesTickedFilesAndFolders) {
     dir.Write("r/x/1", "1");
     dir.Write("r/x/2", "2");
