@@ -11,12 +11,14 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "hide/HiddenConfig.h"
 #include "platform/Files.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
+#include "ui/SanitizerHandOver.h"
 
 namespace vantrel {
 
@@ -69,6 +71,10 @@ TTreeNodeSnapshot SnapshotOf(const QTreeWidgetItem* node) {
     return copy;
 }
 
+// The token on which the window hands a listing's task to the pool and the pool hands back
+// its result.
+char listingHandOver;
+
 // The folder's listing, made on a thread of the pool: a folder of many files, or one on a slow
 // or stalled disk, must not hold the window.
 QFuture<std::vector<TFolderEntry>> ListInBackground(const TFilesTreeView::TFolderLister& lister, std::string folder,
@@ -76,10 +82,14 @@ QFuture<std::vector<TFolderEntry>> ListInBackground(const TFilesTreeView::TFolde
     auto promise = std::make_shared<QPromise<std::vector<TFolderEntry>>>();
     QFuture<std::vector<TFolderEntry>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, lister, folder = std::move(folder), files] {
+    std::function<void()> task = [promise, lister, folder = std::move(folder), files] {
+        TakeOver(&listingHandOver);
         promise->addResult(lister(folder, files));
+        HandOver(&listingHandOver);  // the result, for ListingArrived
         promise->finish();
-    });
+    };
+    HandOver(&listingHandOver);  // the task, for the pool's thread
+    QThreadPool::globalInstance()->start(std::move(task));
     return future;
 }
 
@@ -219,6 +229,7 @@ void TFilesTreeView::FilesTreeViewExpanding(QTreeWidgetItem* node) {
 }
 
 void TFilesTreeView::ListingArrived(QTreeWidgetItem* node, QFutureWatcher<std::vector<TFolderEntry>>* watcher) {
+    TakeOver(&listingHandOver);
     if (listings_.value(node) != watcher) return;  // dropped meanwhile
     listings_.remove(node);
     watcher->deleteLater();

@@ -7,31 +7,13 @@
 #include "platform/CodePage.h"
 #include "ui/MessageBox.h"
 #include "ui/PasswordFields.h"
+#include "ui/SanitizerHandOver.h"
 #include "wizard/WizardOwner.h"
 #include "wizard/WizardWindow.h"
-
-#ifdef __SANITIZE_THREAD__
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace vantrel {
 
 namespace {
-
-// Qt's libraries are not built for ThreadSanitizer, so it cannot see that a blocking queued
-// call orders the worker's writes before the GUI thread's reads and back. Each side marks its
-// hand-over on the host itself; in other builds these are nothing.
-inline void HandOver([[maybe_unused]] void* token) {
-#ifdef __SANITIZE_THREAD__
-    __tsan_release(token);
-#endif
-}
-
-inline void TakeOver([[maybe_unused]] void* token) {
-#ifdef __SANITIZE_THREAD__
-    __tsan_acquire(token);
-#endif
-}
 
 // Counts the GUI thread into a worker's call and out again, also when the call throws.
 class TCallDepth {
