@@ -19,10 +19,12 @@ std::size_t PagesFor(std::size_t size) {
     return (size + page - 1) / page * page;
 }
 
+#ifndef _WIN32
 // Single pages given back, wiped, still locked and out of core files: a run of many files
 // takes and returns a few small secrets (keys, digests) for every file, and mapping and
 // locking a page for each costs more system calls than the file's own work. Each thread keeps
-// its own few, unmapped when it ends.
+// its own few, unmapped when it ends. Not on Windows: MinGW runs a thread's thread-local
+// destructors after its storage is gone, and the cache crashed there as a thread ended.
 class TSparePages {
 public:
     ~TSparePages() {
@@ -45,13 +47,16 @@ private:
 };
 
 thread_local TSparePages t_sparePages;
+#endif
 
 }  // namespace
 
 void* AllocateSecretMemory(std::size_t size) {
     const std::size_t length = PagesFor(size);
+#ifndef _WIN32
     if (length == PagesFor(1))
         if (void* spare = t_sparePages.Take()) return spare;
+#endif
     return MapSecretPages(length);
 }
 
@@ -59,7 +64,9 @@ void FreeSecretMemory(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t length = PagesFor(size);
     SecureZero(block, length);
+#ifndef _WIN32
     if (length == PagesFor(1) && t_sparePages.Keep(block)) return;
+#endif
     UnmapSecretPages(block, length);
 }
 
