@@ -250,6 +250,7 @@ struct SwapDuringFirstFile : Op {
 // outside the selection or by that folder itself, is not what was listed: nothing in its
 // place is touched, and the file that was listed there is a skipped item.
 TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     InitShredAlgorithms(std::string(VANTREL_BIN_DIR) + "/shreds1033.ini");
     InitCryptoAlgorithms(LanguageSetting());
     const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
@@ -313,6 +314,7 @@ TEST_F(Worker, AFolderSwappedAfterTheListingIsNotEntered) {
 // cipher runs: the output is made and named in the folder that was listed, never through the
 // link, so neither a ciphertext nor a decrypted plaintext lands outside the selection.
 TEST_F(Worker, AFolderSwappedForALinkDuringItsFileKeepsTheOutputInTheListedFolder) {
+    if (test::UnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     InitCryptoAlgorithms(LanguageSetting());
     const std::string d = dir.File("d"), z = dir.File("d/z"), victim = dir.File("victim");
     const std::string big(3 * 65536, 'p');
