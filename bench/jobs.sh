@@ -13,14 +13,9 @@ build=${1:-build}
 rounds=${2:-5}
 jobs=${3:-2}
 
-cli=$(realpath "$build/bin/vantrel-cli")
-work=$(mktemp -d "${VANTREL_BENCH_DIR:-/var/tmp}/vantrel-jobs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-printf 'benchmark\n' >"$work/password"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_setup "$build" jobs
 
-now() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 # Removes the outputs of the last run, then times one run; prints microseconds.
 timed() {
   local folder=$1

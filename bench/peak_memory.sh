@@ -9,11 +9,8 @@ set -euo pipefail
 build=${1:-build}
 count=${2:-10000}
 
-cli=$(realpath "$build/bin/vantrel-cli")
-work=$(mktemp -d "${VANTREL_BENCH_DIR:-/var/tmp}/vantrel-peak.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-printf 'benchmark\n' >"$work/password"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_setup "$build" peak
 # The peak resident size of one vantrel-cli run with the password file; the run must succeed.
 peak() {
   /usr/bin/time -f %M -o "$work/peak" "$cli" "$1" --password-file "$work/password" "${@:2}" >/dev/null 2>"$work/err" ||

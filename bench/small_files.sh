@@ -19,16 +19,10 @@ shift $(($# < 3 ? $# : 3))
 counts=("$@")
 ((${#counts[@]})) || counts=(2000 10000)
 
-cli=$(realpath "$build/bin/vantrel-cli")
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_setup "$build" small-files
 reference=$(realpath "$build/bin/durable_small_files")
-work=$(mktemp -d "${VANTREL_BENCH_DIR:-/var/tmp}/vantrel-small-files.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-printf 'benchmark\n' >"$work/password"
 
-now() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 # A fresh copy of the folder, on the disk before the clock starts.
 fresh() { rm -rf "$work/run"; cp -r "$work/base" "$work/run"; sync; }
 # Runs the command on a fresh copy and prints its wall time in microseconds.
