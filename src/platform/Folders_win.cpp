@@ -61,6 +61,8 @@ bool NameMatchesMask(const std::string& name, const std::string& mask) {
     return ::PathMatchSpecW(wideName.c_str(), wideMask.c_str()) != FALSE;
 }
 
+bool IsAbsolutePath(const std::string& path) { return IsAbsolute(path) || (!path.empty() && IsSeparator(path[0])); }
+
 std::string WithTrailingSeparator(std::string folder) {
     if (folder.empty() || !IsSeparator(folder.back())) folder += '\\';
     return folder;

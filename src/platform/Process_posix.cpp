@@ -52,6 +52,10 @@ bool StartProcessDetached(const std::string& program, const std::vector<std::str
     return Spawn(program, arguments, false);
 }
 
+bool StartProcessDetachedWith(const std::string& program, const std::vector<std::string>& arguments, TSystemHandle) {
+    return Spawn(program, arguments, false);
+}
+
 bool StartProcessDetachedFromPath(const std::string& program, const std::vector<std::string>& arguments) {
     return Spawn(program, arguments, true);
 }

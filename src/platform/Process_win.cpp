@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/Process.h"
 #include "platform/WinText.h"
 
@@ -31,7 +33,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument) {
     line += L'"';
 }
 
-bool Start(const std::wstring& program, const std::vector<std::string>& arguments) {
+bool Start(const std::wstring& program, const std::vector<std::string>& arguments, HANDLE inherited = nullptr) {
     if (program.empty()) return false;
     std::wstring line;
     AppendQuoted(line, program);
@@ -40,16 +42,34 @@ bool Start(const std::wstring& program, const std::vector<std::string>& argument
         if (wide.empty() && !argument.empty()) return false;  // not UTF-8: not ours to pass on
         AppendQuoted(line, wide);
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup.StartupInfo;
+    // Inheriting is all or nothing unless a list names the handles: the one asked for, or none.
+    // A process such as Explorer holds inheritable handles of its own that are none of the
+    // program's business.
+    std::vector<char> attributeBuffer;
+    DWORD flags = CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT;
+    if (inherited) {
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributeBuffer.resize(size);
+        startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
+        if (!::InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size)) return false;
+        if (!::UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
+                                         sizeof inherited, nullptr, nullptr)) {
+            ::DeleteProcThreadAttributeList(startup.lpAttributeList);
+            return false;
+        }
+        startup.StartupInfo.cb = sizeof startup;
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
     PROCESS_INFORMATION process{};
     // Its own process group and no console of ours: our Ctrl-C and our end are not its own.
-    // No handles inherited. Nobody waits for it; closing our handles is all the collecting
-    // Windows needs.
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                          CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                          &startup, &process))
-        return false;
+    // Nobody waits for it; closing our handles is all the collecting Windows needs.
+    const BOOL started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherited ? TRUE : FALSE,
+                                          flags, nullptr, nullptr, &startup.StartupInfo, &process);
+    if (inherited) ::DeleteProcThreadAttributeList(startup.lpAttributeList);
+    if (!started) return false;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return true;
@@ -59,6 +79,11 @@ bool Start(const std::wstring& program, const std::vector<std::string>& argument
 
 bool StartProcessDetached(const std::string& program, const std::vector<std::string>& arguments) {
     return Start(WideName(program), arguments);
+}
+
+bool StartProcessDetachedWith(const std::string& program, const std::vector<std::string>& arguments,
+                              TSystemHandle inherited) {
+    return Start(WideName(program), arguments, inherited == kNoHandle ? nullptr : reinterpret_cast<HANDLE>(inherited));
 }
 
 bool StartProcessDetachedFromPath(const std::string& program, const std::vector<std::string>& arguments) {
