@@ -1,13 +1,7 @@
 #include "shell/ContextMenuHandOver.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -24,7 +18,11 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kSwitches = {"/encrypt", "/decrypt", "/shred", "/hide"};
+#ifdef _WIN32
+constexpr const char* kProgramFile = "vantrel.exe";
+#else
+constexpr const char* kProgramFile = "vantrel";
+#endif
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -56,10 +54,6 @@ std::string LocalPathOfUri(std::string_view uri) {
     return path;
 }
 
-void DefaultNotify(const std::string& text) {
-    StartProcessDetachedFromPath("notify-send", {"--app-name=Vantrel", "Vantrel", text});  // absent: no notification
-}
-
 // "scheme://...": what a file manager passes for a file that is not on a local disk.
 bool LooksLikeUri(std::string_view item) {
     const std::size_t colon = item.find("://");
@@ -68,13 +62,6 @@ bool LooksLikeUri(std::string_view item) {
     for (char c : item.substr(0, colon))
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
     return true;
-}
-
-std::string ProgramToStart() {
-    auto appPath = ReadRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath");
-    // Before the program's first start nothing names it; it lies beside this helper.
-    const std::string folder = appPath && !appPath->empty() ? WithTrailingSeparator(*appPath) : ExecutableFolder();
-    return folder + "vantrel";
 }
 
 std::string DataFolderMade() {
@@ -90,11 +77,61 @@ void WriteListFile(const std::string& file, const std::vector<std::string>& path
     out.Commit();
 }
 
+}  // namespace
+
+std::vector<std::string> HandOverPaths(const std::vector<std::string>& items, bool uris, const std::string& cwd) {
+    std::vector<std::string> paths;
+    for (const auto& item : items) {
+        std::string path = uris ? LocalPathOfUri(item) : item;
+        if (path.find_first_of("\r\n") != std::string::npos)
+            throw EHandOverRefused(
+                "Nothing was handed to Vantrel: a selected name holds a line break, which the list of files "
+                "cannot carry:\n" +
+                path);
+        if (path.empty()) continue;
+        if (!IsAbsolutePath(path)) {
+            const std::string relative = path;
+            path = JoinPath(WithTrailingSeparator(cwd), path);
+            if (LooksLikeUri(relative) && !FileExists(path))
+                throw EHandOverRefused("Only local files can be handed to Vantrel, not " + relative);
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+std::string HandOverListText(const std::vector<std::string>& paths) {
+    std::string text = "\xEF\xBB\xBF";
+    for (const auto& path : paths) text += path + "\n";
+    return text;
+}
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    const auto lock = EnvironmentValue(kHandOverLockVariable);
+    TSystemHandle inherited = kNoHandle;
+    if (lock) {
+        try {
+            inherited = TSystemHandle(std::stoll(*lock));
+        } catch (const std::exception&) {
+        }
+    }
+    return StartProcessDetachedWith(program, arguments, inherited);
+}
+
+std::string HandOverProgram() {
+    auto appPath = ReadRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath");
+    // Before the program's first start nothing names it; it lies beside the helper.
+    const std::string folder = appPath && !appPath->empty() ? WithTrailingSeparator(*appPath) : ExecutableFolder();
+    return folder + kProgramFile;
+}
+
 // Under the lock: write the list, start the program and wait until it has moved the list
 // away. The program is handed the lock, so the lock outlives this function while the
 // program could still take the list.
-void HandOver(const std::string& program, const std::string& operation, const std::vector<std::string>& paths,
-              const TProgramStarter& start, const THandOverTimes& times) {
+void HandOverSelection(const std::string& operation, const std::vector<std::string>& paths,
+                       const TProgramStarter& start, const THandOverTimes& times) {
+    const std::string program = HandOverProgram();
+    if (!FileExists(program)) throw EFileError("Vantrel was not found at " + program, ENOENT);
     const std::string folder = DataFolderMade();
     const std::string list = folder + "todo";
     std::optional<TFileLock> lock;
@@ -123,104 +160,6 @@ void HandOver(const std::string& program, const std::string& operation, const st
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-}  // namespace
-
-std::vector<std::string> HandOverPaths(const std::vector<std::string>& items, bool uris, const std::string& cwd) {
-    std::vector<std::string> paths;
-    for (const auto& item : items) {
-        std::string path = uris ? LocalPathOfUri(item) : item;
-        if (path.find_first_of("\r\n") != std::string::npos)
-            throw EHandOverRefused(
-                "Nothing was handed to Vantrel: a selected name holds a line break, which the list of files "
-                "cannot carry:\n" +
-                path);
-        if (path.empty()) continue;
-        if (path.front() != '/') {
-            const std::string relative = path;
-            path = JoinPath(WithTrailingSeparator(cwd), path);
-            if (LooksLikeUri(relative) && !FileExists(path))
-                throw EHandOverRefused("Only local files can be handed to Vantrel, not " + relative);
-        }
-        paths.push_back(std::move(path));
-    }
-    return paths;
-}
-
-std::optional<std::vector<std::string>> SelectionFromEnvironment(const std::string& variable) {
-    const char* value = std::getenv(variable.c_str());
-    if (!value) return std::nullopt;
-    std::vector<std::string> uris;
-    const std::string_view text = value;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view uri = text.substr(start, end - start);
-        if (uri.ends_with('\r')) uri.remove_suffix(1);
-        if (!uri.empty()) uris.emplace_back(uri);
-        start = end + 1;
-    }
-    if (uris.empty()) return std::nullopt;
-    return uris;
-}
-
-std::string HandOverListText(const std::vector<std::string>& paths) {
-    std::string text = "\xEF\xBB\xBF";
-    for (const auto& path : paths) text += path + "\n";
-    return text;
-}
-
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
-    return StartProcessDetached(program, arguments);
-}
-
-int RunContextMenuHandOver(const std::vector<std::string>& arguments, const TProgramStarter& start,
-                           const std::function<void(const std::string&)>& notify, const THandOverTimes& times) {
-    auto report = [&](const std::string& text) {
-        std::fprintf(stderr, "vantrel-context-menu: %s\n", text.c_str());
-        (notify ? notify : DefaultNotify)(text);
-    };
-    std::size_t at = 0;
-    bool uris = !arguments.empty() && arguments[0] == "--uris";
-    if (uris) ++at;
-    std::string variable;
-    if (!uris && arguments.size() >= 2 && arguments[0] == "--uris-from") {
-        variable = arguments[1];
-        at += 2;
-    }
-    if (at >= arguments.size() || std::find(kSwitches.begin(), kSwitches.end(), arguments[at]) == kSwitches.end()) {
-        std::fprintf(stderr,
-                     "usage: vantrel-context-menu [--uris | --uris-from VARIABLE] "
-                     "/encrypt|/decrypt|/shred|/hide PATH...\n");
-        return 2;
-    }
-    const std::string& operation = arguments[at];
-    std::vector<std::string> items(arguments.begin() + std::ptrdiff_t(at) + 1, arguments.end());
-    // Nautilus and Caja take every "%xx" out of the names they pass to a script; the URIs they
-    // set beside them carry the names intact.
-    if (!variable.empty()) {
-        if (auto selected = SelectionFromEnvironment(variable)) {
-            items = std::move(*selected);
-            uris = true;
-        }
-    }
-    try {
-        char cwd[4096];
-        if (!::getcwd(cwd, sizeof cwd)) throw EFileError("The working folder cannot be read", errno);
-        const auto paths = HandOverPaths(items, uris, cwd);
-        if (paths.empty()) {
-            std::fprintf(stderr, "vantrel-context-menu: nothing selected\n");
-            return 1;
-        }
-        const std::string program = ProgramToStart();
-        if (::access(program.c_str(), X_OK) != 0) throw EFileError("Vantrel was not found at " + program, errno);
-        HandOver(program, operation, paths, start, times);
-        return 0;
-    } catch (const std::exception& e) {
-        report(e.what());
-        return 1;
     }
 }
 

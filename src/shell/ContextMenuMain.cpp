@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ContextMenuHandOver.h"
+#include "shell/ContextMenuHelper.h"
 
 #ifdef _WIN32
 #include "base/WideText.h"

@@ -1,4 +1,4 @@
-#include "shell/ContextMenuHandOver.h"
+#include "shell/ContextMenuHelper.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,6 +28,12 @@ TEST(HandOverPaths, RelativeNamesAreTakenFromTheWorkingFolder) {
               (std::vector<std::string>{"/home/ann/My Files/a b.txt", "/home/ann/My Files/-rf", "/abs/c",
                                         "/home/ann/My Files/sub/d"}));
     EXPECT_EQ(HandOverPaths({"x"}, false, "/"), (std::vector<std::string>{"/x"}));
+}
+#else
+// Explorer's names: a drive's and a share's are whole; only a name without either is relative.
+TEST(HandOverPaths, DriveAndShareNamesAreAbsolute) {
+    EXPECT_EQ(HandOverPaths({"C:\\x", "\\\\server\\share\\y", "d:/z", "rel"}, false, "C:\\work"),
+              (std::vector<std::string>{"C:\\x", "\\\\server\\share\\y", "d:/z", "C:\\work\\rel"}));
 }
 #endif
 
@@ -64,7 +70,11 @@ class HandOverRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetAppFolders();
+#ifdef _WIN32
+        program = dir.Write("app/vantrel.exe", "");
+#else
         program = dir.Write("app/vantrel", "#!/bin/sh\n");
+#endif
         ::chmod(program.c_str(), 0755);
         WriteRegistryString("HKEY_CURRENT_USER", "Software\\Halcorne\\Vantrel", "AppPath", dir.File("app/"));
     }
