@@ -9,8 +9,23 @@ if(NOT VANTREL_GUI)
   return()
 endif()
 
-# The window needs them; without it they are drawn only when Qt's SVG module is at hand (never
-# in a cross build for Windows, where no host Qt is searched).
+# A cross build for Windows searches no host Qt and so cannot draw: a native build folder,
+# named by VANTREL_NATIVE_BUILD, renders the pictures and the program's icon (its targets
+# vantrel_pictures and vantrel_windows_icon), and this build copies them.
+if(CMAKE_CROSSCOMPILING)
+  set(VANTREL_NATIVE_BUILD "" CACHE PATH "Native build folder whose rendered pictures and icon the cross build takes")
+  set(VANTREL_WINDOWS_ICON ${VANTREL_NATIVE_BUILD}/vantrel.ico)
+  if(NOT EXISTS ${VANTREL_NATIVE_BUILD}/bin/res/MainForm.jpg OR NOT EXISTS ${VANTREL_WINDOWS_ICON})
+    message(FATAL_ERROR "VANTREL_NATIVE_BUILD (${VANTREL_NATIVE_BUILD}) holds no rendered pictures and icon: "
+                        "build its targets vantrel_pictures and vantrel_windows_icon first")
+  endif()
+  add_custom_target(vantrel_pictures ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_NATIVE_BUILD}/bin/res ${VANTREL_BIN_DIR}/res
+    COMMENT "Copying the pictures of ${VANTREL_NATIVE_BUILD}")
+  return()
+endif()
+
+# The window needs them; without it they are drawn only when Qt's SVG module is at hand.
 if(VANTREL_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
   find_package(JPEG REQUIRED)
@@ -62,3 +77,12 @@ foreach(name btn-options btn-help btn-back btn-next btn-exit btn-finish)
 endforeach()
 
 add_custom_target(vantrel_pictures ALL DEPENDS ${VANTREL_PICTURE_OUTPUTS})
+
+# The Windows program's icon, for a cross build to take (see above); never built by default.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/vantrel.ico
+  COMMAND render_picture ${CMAKE_SOURCE_DIR}/resources/icons/vantrel.svg ${CMAKE_BINARY_DIR}/vantrel.ico 256 256
+  DEPENDS render_picture ${CMAKE_SOURCE_DIR}/resources/icons/vantrel.svg
+  COMMENT "Rendering the Windows icon"
+  VERBATIM)
+add_custom_target(vantrel_windows_icon DEPENDS ${CMAKE_BINARY_DIR}/vantrel.ico)

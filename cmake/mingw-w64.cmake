@@ -1,6 +1,7 @@
 # Cross-building for 64-bit Windows on Debian with MinGW-w64, posix thread model (std::thread,
 # std::mutex and <filesystem> need it). Dependencies built by scripts/build-win-deps are found
-# under VANTREL_WIN_DEPS (default: $HOME/.cache/vantrel-win).
+# under VANTREL_WIN_DEPS (default: $HOME/.cache/vantrel-win), Qt of scripts/build-win-qt under
+# VANTREL_WIN_QT (default: $HOME/.cache/vantrel-win-qt).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,7 +19,17 @@ if(NOT VANTREL_WIN_DEPS)
 endif()
 set(VANTREL_WIN_DEPS ${VANTREL_WIN_DEPS} CACHE PATH "Prefix of the MinGW builds of libsodium and GoogleTest")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW_TRIPLE} ${VANTREL_WIN_DEPS})
+# The static Qt of scripts/build-win-qt, for the desktop program.
+if(NOT VANTREL_WIN_QT)
+  if(DEFINED ENV{VANTREL_WIN_QT})
+    set(VANTREL_WIN_QT $ENV{VANTREL_WIN_QT})
+  else()
+    set(VANTREL_WIN_QT $ENV{HOME}/.cache/vantrel-win-qt)
+  endif()
+endif()
+set(VANTREL_WIN_QT ${VANTREL_WIN_QT} CACHE PATH "Prefix of the MinGW build of Qt")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW_TRIPLE} ${VANTREL_WIN_DEPS} ${VANTREL_WIN_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -17,26 +16,16 @@
 #include "platform/Hardening.h"
 #include "platform/InstanceSlot.h"
 #include "shell/ContextMenuExtActivator.h"
+#include "ui/Display.h"
 #include "ui/QtText.h"
 #include "wizard/ProgramWindows.h"
 
 namespace {
 
-// A message box needs a display that someone looks at; offscreen and minimal platforms (tests,
-// CI) draw for nobody, and a modal box there would wait forever.
-bool DisplayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0))
-        return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 void ShowError(const std::string& raw) {
     const std::string message = vantrel::PrintableMessage(raw);  // a file name's controls, escaped
     std::fprintf(stderr, "%s: %s\n", std::string(vantrel::ProductName).c_str(), message.c_str());
-    if (DisplayAvailable() && QApplication::instance())
+    if (vantrel::DisplayAvailable() && QApplication::instance())
         QMessageBox::critical(nullptr, vantrel::ToQString(vantrel::ProductName), vantrel::ToQString(message));
 }
 
@@ -109,7 +98,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // The toolkit is brought up only now, and only to show the message.
         std::optional<QApplication> app;
-        if (DisplayAvailable()) app.emplace(argc, argv);
+        if (vantrel::DisplayAvailable()) app.emplace(argc, argv);
         ShowError(std::string("Start-up failed: ") + e.what());
         return EXIT_FAILURE;
     }

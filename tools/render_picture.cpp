@@ -1,8 +1,9 @@
 // Renders one of our SVG drawings to the picture file the program reads: a JPEG (through
 // libjpeg, quality 92, no chroma subsampling so thin coloured lines stay sharp) or a PNG
-// with transparency. Used at build time only.
+// with transparency, or the one-picture icon file of the Windows program (through Qt's ICO
+// plugin). Used at build time only.
 //
-//   render_picture INPUT.svg OUTPUT.(jpg|png) WIDTH HEIGHT
+//   render_picture INPUT.svg OUTPUT.(jpg|png|ico) WIDTH HEIGHT
 
 #include <QGuiApplication>
 #include <QImage>
@@ -50,7 +51,7 @@ bool WriteJpeg(const QImage& source, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: render_picture INPUT.svg OUTPUT.(jpg|png) WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: render_picture INPUT.svg OUTPUT.(jpg|png|ico) WIDTH HEIGHT\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         renderer.render(&painter);
     }
-    const bool written = jpeg ? WriteJpeg(image, argv[2]) : image.save(output, "PNG");
+    const bool icon = output.endsWith(QStringLiteral(".ico"));
+    const bool written = jpeg ? WriteJpeg(image, argv[2]) : image.save(output, icon ? "ICO" : "PNG");
     if (!written) {
         std::fprintf(stderr, "render_picture: cannot write %s\n", argv[2]);
         return 1;

@@ -1,14 +1,16 @@
 #pragma once
 
-// What every window test shares: a temporary data folder of its own (XDG_CONFIG_HOME), the
-// engine's registries and the hidden-items store (for one test, or the program's whole
-// start-up for a test program), the program's windows wired as main() wires them, a fixed
-// font, and a way to answer the program's own modal dialogs while they run.
+// What every window test shares: a temporary data folder of its own, the engine's registries and
+// the hidden-items store (for one test, or the program's whole start-up for a test program), the
+// program's windows wired as main() wires them, a fixed font, and a way to answer the program's
+// own modal dialogs while they run.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +53,21 @@ inline void AssumePlainStorage() {
     SetOverwriteConcernSource([](const std::string&) { return TOverwriteConcern{}; });
 }
 
+// Makes `folder` the root of the data folder (<folder>/Vantrel/), as the system's variable for
+// it names it: XDG_CONFIG_HOME on POSIX, VANTREL_APPDATA in Windows' own notation there.
+inline void UseDataRoot(const QString& folder) {
+#ifdef _WIN32
+    qputenv("VANTREL_APPDATA", QDir::toNativeSeparators(folder).toUtf8());
+#else
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+#endif
+}
+
 // The engine as StartUp leaves it, in a data folder of its own.
 class TEngineFixture {
 public:
     TEngineFixture() {
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        UseDataRoot(dir_.path());
         ResetAppFolders();
         CreateOperationList();
         InitShredAlgorithms(LanguageSetting());

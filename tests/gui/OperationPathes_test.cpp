@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../SystemQuirks.h"
 #include "GuiTestBase.h"
 #include "hide/HiddenConfig.h"
 #include "hide/HideShowRoutines.h"
@@ -322,8 +323,8 @@ private slots:
         bench.Click("NextButton");
         QCOMPARE(bench.window.PageIndex(), 7);
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("2 files were shown"));
-        QCOMPARE(GetFileAttributesOf(files[1]), kFileAttributeNormal);
-        QCOMPARE(GetFileAttributesOf(files[2]), kFileAttributeNormal);
+        QCOMPARE(test::AttributesOf(files[1]), kFileAttributeNormal);
+        QCOMPARE(test::AttributesOf(files[2]), kFileAttributeNormal);
         QVERIFY(GetFileAttributesOf(files[3]) & kFileAttributeHidden);  // D was not ticked
         HiddenItemsStore->Reload();
         QCOMPARE(HiddenItemsStore->ItemCount(), std::size_t(1));

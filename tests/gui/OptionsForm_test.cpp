@@ -40,7 +40,7 @@ class OptionsFormTest : public QObject {
 private slots:
     void init() {
         home = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->path()));
+        vantrel::test::UseDataRoot(home->path());
         vantrel::ResetAppFolders();
         vantrel::TMessageBox::Reset();
         started.clear();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "../SystemQuirks.h"
 #include "GuiTestBase.h"
 #include "app/CmdLineActivate.h"
 #include "encryption/CryptoAlgorithms.h"
@@ -22,6 +23,7 @@
 #include "i18n/MessageFormat.h"
 #include "operations/FilesIterationCallbacks.h"
 #include "operations/FilesIterationThread.h"
+#include "platform/FileAttributes.h"
 #include "platform/Files.h"
 #include "ui/ChangeMainPassFormUnit.h"
 #include "ui/MainPassFormUnit.h"
@@ -269,7 +271,11 @@ private slots:
         QVERIFY(RunUntilQuit([&] { bench.emplace(drive); }));
         QCOMPARE(prompts, 1);
         QVERIFY(HiddenItemsStore->FindItem(dir + "h"));
+#ifdef _WIN32
+        QVERIFY(GetFileAttributesOf(dir + "h") & kFileAttributeHidden);
+#else
         QVERIFY(ReadWhole(dir + ".hidden").find('h') != std::string::npos);
+#endif
     }
 
     // The first activation settles what the store lacks before the command line's wizard
@@ -401,6 +407,7 @@ private slots:
 
     // Links in a ticked folder are neither followed nor shredded; the finish page lists them.
     void ShreddingAFolderLeavesItsLinksAndSaysSo() {
+        if (test::UnderWine()) QSKIP("Wine makes no symbolic links");
         WriteWhole(dir + "s/a", "a");
         WriteWhole(dir + "outside/secret", "keep me");
         std::filesystem::create_symlink(dir + "outside/secret", dir + "s/file-link");
