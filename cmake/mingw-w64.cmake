@@ -10,6 +10,16 @@ set(CMAKE_C_COMPILER ${VANTREL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VANTREL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VANTREL_MINGW_TRIPLE}-windres)
 
+# On Windows GCC takes every function as bound to its own definition, also a template's inline
+# copy that the linker may swap for another translation unit's, and its interprocedural register
+# allocation then lets callers keep values in registers their own copy leaves alone. Qt compiles
+# much of itself with other options than ours (without exceptions, for one), so the copy the
+# linker keeps can clobber what the other copies' callers rely on: Qt's random generator crashed
+# the window tests that way, in std::mt19937's refill. Every Windows build here, Qt's included,
+# goes without it.
+set(CMAKE_C_FLAGS_INIT "-fno-ipa-ra")
+set(CMAKE_CXX_FLAGS_INIT "-fno-ipa-ra")
+
 if(NOT VANTREL_WIN_DEPS)
   if(DEFINED ENV{VANTREL_WIN_DEPS})
     set(VANTREL_WIN_DEPS $ENV{VANTREL_WIN_DEPS})
