@@ -103,15 +103,22 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    // "/activate" and "/deactivate" left a quit request: the run draws nothing, needs no
-    // display, and its loop ends as soon as it runs.
-    const bool quitAtOnce = vantrel::IsQuitRequested();
-    if (quitAtOnce) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // "/activate" and "/deactivate" left a quit request: the run ends before any window or
+    // toolkit exists, so it needs no display (the options dialog starts it hidden) and no
+    // platform plugin beyond the desktop's.
+    if (vantrel::IsQuitRequested()) {
+        try {
+            vantrel::ShutDown();
+        } catch (const std::exception& e) {
+            ShowError(std::string("Shutdown failed: ") + e.what());
+            return EXIT_FAILURE;
+        }
+        return EXIT_SUCCESS;
+    }
 
     int result = EXIT_SUCCESS;
     {
         TApplication app(argc, argv);
-        if (quitAtOnce) QTimer::singleShot(0, &app, &QCoreApplication::quit);
         QApplication::setApplicationName(vantrel::ToQString(vantrel::ProductName));
         // Matches the windows to the desktop entry, and so to its icon in the task bar.
         QGuiApplication::setDesktopFileName(QStringLiteral("com.halcorne.Vantrel"));
@@ -121,11 +128,8 @@ int main(int argc, char** argv) {
         vantrel::TMainForm& mainForm = windows.mainForm;
         // A window opened while others of the program are open (a hand-over from the file
         // manager) stands beside them rather than on top; the place is held while this runs.
-        std::optional<vantrel::TInstanceSlot> place;
-        if (!quitAtOnce) {
-            place.emplace(vantrel::GetDataFolder(), "window");
-            mainForm.CascadeAfter(place->Index());
-        }
+        const vantrel::TInstanceSlot place(vantrel::GetDataFolder(), "window");
+        mainForm.CascadeAfter(place.Index());
 
         // Its first activation asks for a main password when none is stored, then runs the
         // command-line activation.
