@@ -16,6 +16,7 @@
 
 #include "hide/HiddenConfig.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
 #include "ui/SanitizerHandOver.h"
@@ -47,11 +48,6 @@ int ImageOfDrive(TDriveType type) {
         case TDriveType::CDRom: return TFilesTreeView::ImageCdRom;
         default: return TFilesTreeView::ImageDrive;
     }
-}
-
-std::string WithSeparator(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
 }
 
 int CountChecked(const QTreeWidgetItem* node) {
@@ -161,7 +157,7 @@ QString TFilesTreeView::GetNodePath(const QTreeWidgetItem* node) { return ToQStr
 
 std::string TFilesTreeView::NodeFileSystemPath(const QTreeWidgetItem* node) {
     if (!node->parent()) return NodeName(node);
-    return WithSeparator(NodeFileSystemPath(node->parent())) + NodeName(node);
+    return WithTrailingSeparator(NodeFileSystemPath(node->parent())) + NodeName(node);
 }
 
 int TFilesTreeView::NodeState(const QTreeWidgetItem* node) {
@@ -225,7 +221,7 @@ void TFilesTreeView::FilesTreeViewExpanding(QTreeWidgetItem* node) {
     listings_.insert(node, watcher);
     viewport()->setCursor(Qt::BusyCursor);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, node, watcher] { ListingArrived(node, watcher); });
-    watcher->setFuture(ListInBackground(lister_, WithSeparator(NodeFileSystemPath(node)), ListedFiles()));
+    watcher->setFuture(ListInBackground(lister_, WithTrailingSeparator(NodeFileSystemPath(node)), ListedFiles()));
 }
 
 void TFilesTreeView::ListingArrived(QTreeWidgetItem* node, QFutureWatcher<std::vector<TFolderEntry>>* watcher) {

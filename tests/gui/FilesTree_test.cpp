@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <mutex>
 
 #include "GuiTestBase.h"
+#include "platform/Files.h"
 #include "ui/FilesTreeView.h"
 
 using namespace vantrel;
@@ -31,6 +33,12 @@ struct TDrive {
     }
     std::string path;
 };
+
+// A path below a folder as the tree writes it: the system's separator between the names.
+std::string Below(const std::string& folder, std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', kPathSeparator);
+    return folder + kPathSeparator + relative;
+}
 
 QStringList Texts(const QTreeWidgetItem* node) {
     QStringList texts;
@@ -129,7 +137,7 @@ private slots:
         QCOMPARE(TFilesTreeView::NodeImage(Child(tree.Root(), u"report.enc"_s)), int(TFilesTreeView::ImageEncrypted));
         QCOMPARE(TFilesTreeView::NodeImage(Child(tree.Root(), u"REPORT.ENC"_s)), int(TFilesTreeView::ImageFile));
         QCOMPARE(TFilesTreeView::GetNodePath(Child(tree.Expanded(docs), u"inner"_s)),
-                 QString::fromStdString(tree.drive.path + "/docs/inner"));
+                 QString::fromStdString(Below(tree.drive.path, "docs/inner")));
 
         // A folder gone by the time it is expanded has no children.
         std::filesystem::remove_all(tree.drive.path + "/docs/inner");
@@ -333,7 +341,7 @@ private slots:
             return none;
         };
         const TTreeNodeSnapshot& snapDocs = child(roots[0], "docs");
-        QCOMPARE(snapDocs.path, tree.drive.path + "/docs");
+        QCOMPARE(snapDocs.path, Below(tree.drive.path, "docs"));
         QCOMPARE(snapDocs.state, 1);
         QCOMPARE(snapDocs.children.size(), std::size_t(1));
         QCOMPARE(snapDocs.children[0].text, std::string(kPlaceholderNodeText));
@@ -355,9 +363,9 @@ private slots:
         QTreeWidgetItem* dir = Child(tree.Expanded(tree.Root()), u"d\ufffd"_s);
         tree.Expanded(dir);
         QCOMPARE(Texts(dir), (QStringList{u"caf\ufffd.txt"_s, u"caf\ufffd.txt"_s}));
-        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(0)), folder + "/caf\xe8.txt");
-        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(1)), folder + "/caf\xe9.txt");
-        QCOMPARE(TFilesTreeView::GetNodePath(dir->child(1)), QString::fromStdString(folder + "/caf\xe9.txt"));
+        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(0)), Below(folder, "caf\xe8.txt"));
+        QCOMPARE(TFilesTreeView::NodeFileSystemPath(dir->child(1)), Below(folder, "caf\xe9.txt"));
+        QCOMPARE(TFilesTreeView::GetNodePath(dir->child(1)), QString::fromStdString(Below(folder, "caf\xe9.txt")));
 
         tree.view.ToggleNodeCheck(dir->child(1));
         const std::vector<TTreeNodeSnapshot> roots = tree.view.Snapshot();
@@ -367,7 +375,7 @@ private slots:
         QVERIFY(snapDir);
         QCOMPARE(snapDir->path, folder);
         QCOMPARE(snapDir->children[1].text, std::string("caf\xe9.txt"));
-        QCOMPARE(snapDir->children[1].path, folder + "/caf\xe9.txt");
+        QCOMPARE(snapDir->children[1].path, Below(folder, "caf\xe9.txt"));
         QCOMPARE(snapDir->children[1].state, 1);
         QCOMPARE(snapDir->children[0].state, 3);
     }
