@@ -353,6 +353,9 @@ private slots:
     // A name that is not UTF-8 (Latin-1 "café", a folder "\xff") shows with U+FFFD, while
     // the path that the worker gets is the file system's bytes.
     void NamesThatAreNotUtf8ReachTheWorkerAsTheirBytes() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: a name that is not UTF-8 cannot be made");
+#endif
         test::TEngineFixture engine;
         TTree tree(engine);
         const std::string folder = tree.drive.path + "/d\xff";

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,12 @@ using vantrel::test::TWizardBench;
 using vantrel::test::WriteWhole;
 
 namespace {
+
+// A path as the files tree hands it on: the system's separator between the names.
+std::string AsTheTreeWritesIt(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kPathSeparator);
+    return path;
+}
 
 constexpr int RunTimeout = 20000;
 int AllAtOnce() { return AlgorithmCount() - 1; }
@@ -480,6 +487,9 @@ private slots:
     // A name that is not UTF-8 ("café" in Latin-1) shows with U+FFFD in the tree; ticked there,
     // it is the very file that the worker shreds or decrypts.
     void NamesThatAreNotUtf8AreProcessed() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16 and hold no control characters");
+#endif
         const std::string latin1 = dir + "caf\xe9.txt";
         WriteWhole(latin1, std::string(70000, 'x'));
         WriteWhole(dir + "keep.txt", "keep");
@@ -513,6 +523,9 @@ private slots:
     // A name holding a bell and an escape sequence is shown with them escaped, in the message
     // box and on the finish page alike.
     void ControlCharactersInNamesAreShownEscaped() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16 and hold no control characters");
+#endif
         const std::string name = "ring\a\x1b[31mred\nline.enc";
         WriteWhole(dir + name, "no tag here");
         TWizardBench bench(drive);
@@ -574,9 +587,11 @@ private slots:
         QCOMPARE(bench.window.PageIndex(), 7);
         QCOMPARE(bench.Text("FilesLabel"), QStringLiteral("2 files were shown"));
         QCOMPARE(HiddenItemsStore->ItemCount(), std::size_t(1));
-        QCOMPARE(HiddenItemsStore->Item(0).FilePath, dir + "b");
+        QCOMPARE(HiddenItemsStore->Item(0).FilePath, AsTheTreeWritesIt(dir + "b"));
+#ifndef _WIN32  // Windows hides by the file's attribute, not by the folder's list
         QCOMPARE(QString::fromStdString(ReadWhole(dir + ".hidden")).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  Names({"b"}));
+#endif
     }
 
     void PassCountFollowsTheChosenEntry() {
@@ -658,7 +673,7 @@ private slots:
         WaitForRunEnd(bench);
         const QStringList shown = TMessageBox::TakeShownTexts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].contains(QString::fromStdString(missing)), qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(QString::fromStdString(AsTheTreeWritesIt(missing))), qPrintable(shown[0]));
         QCOMPARE(bench.window.PageIndex(), 1);
         QVERIFY(CurrentPath());
         QVERIFY(bench.Get<QPushButton>("NextButton")->isEnabled());
