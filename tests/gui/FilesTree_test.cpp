@@ -98,7 +98,7 @@ class FilesTreeTest : public QObject {
                                                {hiddenDrive.path, TDriveType::Fixed},
                                                {usb.path, TDriveType::Removable}};
             });
-            HiddenItemsStore->AddItem(hitDrive, hiddenDrive.path + "/");
+            HiddenItemsStore->AddItem(hitDrive, hiddenDrive.path + kPathSeparator);
             view.resize(400, 400);
         }
         QTreeWidgetItem* Root() { return view.topLevelItem(0); }
