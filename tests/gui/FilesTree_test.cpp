@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 
 #include "GuiTestBase.h"
 #include "platform/Files.h"
@@ -21,14 +22,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A drive folder holding:  docs/ (a.txt, b.txt, inner/ (c.txt)), report.enc, REPORT.ENC,
+// Windows takes two names apart only by letter case as one file.
+#ifdef _WIN32
+constexpr bool kNamesApartByCase = false;
+#else
+constexpr bool kNamesApartByCase = true;
+#endif
+
+// A drive folder holding:  docs/ (a.txt, b.txt, inner/ (c.txt)), report.enc, REPORT.ENC (not on
+// Windows, where it would be report.enc again),
 // report.txt, secret.txt (listed in .hidden), .profile
 struct TDrive {
     explicit TDrive(const QString& root) : path(root.toStdString()) {
         std::filesystem::create_directories(path + "/docs/inner");
         for (const char* file : {"docs/a.txt", "docs/b.txt", "docs/inner/c.txt", "report.enc", "REPORT.ENC",
                                  "report.txt", "secret.txt", ".profile"})
-            std::ofstream(path + "/" + file) << "x";
+            if (kNamesApartByCase || std::string_view(file) != "REPORT.ENC") std::ofstream(path + "/" + file) << "x";
         std::ofstream(path + "/.hidden") << "secret.txt\n";
     }
     std::string path;
@@ -39,6 +48,13 @@ std::string Below(const std::string& folder, std::string relative) {
     std::replace(relative.begin(), relative.end(), '/', kPathSeparator);
     return folder + kPathSeparator + relative;
 }
+
+// The drive folder's listing: by name with letter case aside, without what .hidden lists (Linux's
+// stand-in for the hidden attribute, which Windows does not read).
+const QStringList kDriveListing =
+    kNamesApartByCase
+        ? QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s, u"report.enc"_s, u"report.txt"_s}
+        : QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"report.enc"_s, u"report.txt"_s, u"secret.txt"_s};
 
 QStringList Texts(const QTreeWidgetItem* node) {
     QStringList texts;
@@ -129,13 +145,13 @@ private slots:
 
         tree.Expanded(tree.Root());
         // Case aside by name; what .hidden lists stays out, a dot name alone does not.
-        QCOMPARE(Texts(tree.Root()), (QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s,
-                                                  u"report.enc"_s, u"report.txt"_s}));
+        QCOMPARE(Texts(tree.Root()), kDriveListing);
         QTreeWidgetItem* docs = Child(tree.Root(), u"docs"_s);
         QCOMPARE(TFilesTreeView::NodeImage(docs), int(TFilesTreeView::ImageFolder));
         QCOMPARE(Texts(docs), QStringList{u"scaner_dummy"_s});
         QCOMPARE(TFilesTreeView::NodeImage(Child(tree.Root(), u"report.enc"_s)), int(TFilesTreeView::ImageEncrypted));
-        QCOMPARE(TFilesTreeView::NodeImage(Child(tree.Root(), u"REPORT.ENC"_s)), int(TFilesTreeView::ImageFile));
+        if (kNamesApartByCase)
+            QCOMPARE(TFilesTreeView::NodeImage(Child(tree.Root(), u"REPORT.ENC"_s)), int(TFilesTreeView::ImageFile));
         QCOMPARE(TFilesTreeView::GetNodePath(Child(tree.Expanded(docs), u"inner"_s)),
                  QString::fromStdString(Below(tree.drive.path, "docs/inner")));
 
@@ -166,8 +182,7 @@ private slots:
         gate.Open();
         QTRY_VERIFY(!tree.view.IsListing(root));
         QCOMPARE(gate.started.load(), 1);
-        QCOMPARE(Texts(root), (QStringList{u".hidden"_s, u".profile"_s, u"docs"_s, u"REPORT.ENC"_s, u"report.enc"_s,
-                                           u"report.txt"_s}));
+        QCOMPARE(Texts(root), kDriveListing);
         QCOMPARE(TFilesTreeView::NodeState(Child(root, u"report.txt"_s)), 1);
         QCOMPARE(tree.view.CheckedCount(), 8);  // the drive, its six entries and the placeholder of docs
 
