@@ -127,12 +127,31 @@ bool StartHandOver(std::string operation, std::vector<std::string> items, bool s
     return true;
 }
 
-class TContextMenu final : public IShellExtInit, public IContextMenu {
+// What every object of the library shares: its reference count, and its place among the live
+// objects that keep the library loaded.
+template <class... Interfaces>
+class TComObject : public Interfaces... {
 public:
-    TContextMenu() { ++liveObjects; }
-    TContextMenu(const TContextMenu&) = delete;
-    TContextMenu& operator=(const TContextMenu&) = delete;
+    TComObject() { ++liveObjects; }
+    TComObject(const TComObject&) = delete;
+    TComObject& operator=(const TComObject&) = delete;
 
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~TComObject() { --liveObjects; }
+
+private:
+    std::atomic<ULONG> references_{1};
+};
+
+class TContextMenu final : public TComObject<IShellExtInit, IContextMenu> {
+public:
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IShellExtInit))
@@ -145,12 +164,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     // The selection: the names of the data object's CF_HDROP, as full paths.
@@ -253,8 +266,6 @@ public:
     }
 
 private:
-    ~TContextMenu() { --liveObjects; }
-
     // The item an invocation names: its offset, or its verb (ANSI or, from a caller that says
     // so, Unicode). -1 for anything else.
     static int ItemOfVerb(const CMINVOKECOMMANDINFO* info) {
@@ -274,16 +285,11 @@ private:
         return -1;
     }
 
-    std::atomic<ULONG> references_{1};
     std::vector<std::string> items_;
 };
 
-class TClassFactory final : public IClassFactory {
+class TClassFactory final : public TComObject<IClassFactory> {
 public:
-    TClassFactory() { ++liveObjects; }
-    TClassFactory(const TClassFactory&) = delete;
-    TClassFactory& operator=(const TClassFactory&) = delete;
-
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
         if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
@@ -293,12 +299,6 @@ public:
         *object = static_cast<IClassFactory*>(this);
         AddRef();
         return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
@@ -318,10 +318,6 @@ public:
             --serverLocks;
         return S_OK;
     }
-
-private:
-    ~TClassFactory() { --liveObjects; }
-    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
