@@ -349,7 +349,10 @@ private slots:
         const QString longWord = QStringLiteral("Verschlüsselungsalgorithmusauswahlbestätigung");
         Child<QCheckBox>(form, "EncryptDeleteAfterCheckBox")
             ->setText(QStringLiteral("Quelldateien nach der Verschlüsselung unwiderruflich löschen und ") + longWord);
-        Child<QLabel>(form, "Label3")->setText(QStringLiteral("Wählen Sie versteckte Dateien aus. ").repeated(60));
+        // Wrapped at the width the checkbox forces, this needs five lines or more beyond the default
+        // height. The margin matters: the same font measures a few pixels apart in the Linux and
+        // the Windows builds, and one line more or less decides a narrow case.
+        Child<QLabel>(form, "Label3")->setText(QStringLiteral("Wählen Sie versteckte Dateien aus. ").repeated(80));
         Child<QLabel>(form, "ChooseFilesDescLabel")
             ->setText(QStringLiteral("Выберите файлы, папки или диски. ").repeated(12));
         QTRY_VERIFY(form.width() > TMainForm::ClientWidth);
