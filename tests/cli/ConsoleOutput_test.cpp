@@ -63,7 +63,6 @@ TEST(ConsoleOutput, RedirectedTextIsTheUtf8OfEveryName) {
 // out, still reaches the file by the time the program has ended.
 TEST(ConsoleOutput, RedirectedTextIsCompleteWhenTheProgramEnds) {
     test::TestFolder dir;
-    const std::string output = dir.File("out.txt");
     const struct {
         const char* arguments;
         const char* first;
@@ -73,6 +72,7 @@ TEST(ConsoleOutput, RedirectedTextIsCompleteWhenTheProgramEnds) {
         {"--version", "vantrel-cli ", "\n"},
     };
     for (const auto& c : cases) {
+        const std::string output = dir.File(std::string(c.arguments + 2) + ".txt");
         EXPECT_EQ(RunRedirected(c.arguments, output), 0u) << c.arguments;
         const std::string text = dir.Read(output);
         EXPECT_EQ(text.rfind(c.first, 0), 0u) << c.arguments << ": " << text;
