@@ -66,6 +66,11 @@ std::size_t CompleteUtf8(std::string_view text) {
 class TConsoleBuffer : public std::streambuf {
 public:
     explicit TConsoleBuffer(DWORD which) : which_(which) {}
+    // Text written in one piece waits for a full buffer or a lone newline; what still waits
+    // when the program ends goes out then, or the usage text, say, would never appear.
+    ~TConsoleBuffer() override { Flush(true); }
+    TConsoleBuffer(const TConsoleBuffer&) = delete;
+    TConsoleBuffer& operator=(const TConsoleBuffer&) = delete;
 
 protected:
     int_type overflow(int_type c) override {

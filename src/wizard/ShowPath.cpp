@@ -23,7 +23,17 @@ TShowPath::TShowPath(IWizardOwner& owner) : TOperationPath(owner, TOwnWindowSetu
     Steps.push_back(std::make_unique<TShowListOfHidden>(*this));
 }
 
-void FillHiddenFilesList(TOperationPath& path) { path.Window().HiddenItemsPage().SetItems(HiddenItemsStore->Items()); }
+void FillHiddenFilesList(TOperationPath& path) {
+    // vantrel-cli and other windows hide and show through the same file while this window is
+    // open: the list is of what the file holds now. A file that cannot be read is reported and
+    // the last reading listed.
+    try {
+        HiddenItemsStore->Reload();
+    } catch (const std::exception& e) {
+        TMessageBox::Error(path.Window().Window(), QString::fromUtf8(e.what()));
+    }
+    path.Window().HiddenItemsPage().SetItems(HiddenItemsStore->Items());
+}
 
 // Each ticked row shows the item it was listed for: other runs may have shown items since
 // the list was filled, and positions in the store have moved.

@@ -24,7 +24,8 @@ public:
     void Back() override {}
 };
 
-// Fills the list with the store's items, row i being item i, all unticked.
+// Fills the list with the store's items as its file holds them now, row i being item i, all
+// unticked.
 void FillHiddenFilesList(TOperationPath& path);
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,27 @@ TEST(ConsoleOutput, RedirectedTextIsTheUtf8OfEveryName) {
     EXPECT_EQ(RunRedirected("decrypt --password-file \"" + pw + "\" \"" + name + "\"", output), 1u);
     const std::string text = dir.Read(output);
     EXPECT_NE(text.find("Encryption algorithm for " + name + " not found"), std::string::npos) << text;
+}
+
+// Text that ends in a newline but goes out in one piece, with nothing after it to push it
+// out, still reaches the file by the time the program has ended.
+TEST(ConsoleOutput, RedirectedTextIsCompleteWhenTheProgramEnds) {
+    test::TestFolder dir;
+    const struct {
+        const char* arguments;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"--help", "usage:", "Exit status: 0 every file done, 1 a file failed or was skipped, 2 usage error.\n"},
+        {"--version", "vantrel-cli ", "\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string output = dir.File(std::string(c.arguments + 2) + ".txt");
+        EXPECT_EQ(RunRedirected(c.arguments, output), 0u) << c.arguments;
+        const std::string text = dir.Read(output);
+        EXPECT_EQ(text.rfind(c.first, 0), 0u) << c.arguments << ": " << text;
+        EXPECT_TRUE(text.size() >= std::strlen(c.last) && text.ends_with(c.last)) << c.arguments << ": " << text;
+    }
 }
 
 }  // namespace

@@ -296,6 +296,37 @@ private slots:
         QVERIFY(bench.Get<QPushButton>("ExitButton")->isVisible());
     }
 
+    // vantrel-cli or a second window hides a file while this window is open: the next show
+    // wizard lists it, and no longer lists what such a run has shown meanwhile.
+    void ShowListsWhatOtherRunsChangedSinceTheStart() {
+        const std::string folder = program->Home().Path() + "others/";
+        const std::string kept = folder + "kept", gone = folder + "gone", added = folder + "added";
+        for (const std::string& file : {kept, gone, added}) test::WriteWhole(file, "x");
+        HideFile(kept);
+        HideFile(gone);
+        THiddenConfig other;  // another run, on the same file
+        other.Load();
+        QVERIFY(other.AddItem(0, added));
+        QVERIFY(other.DeleteItem(THiddenItem{0, gone}));
+
+        TWizardBench bench(drive);
+        test::WhenModal<TMainPassForm>(
+            [](TMainPassForm* dialog) { test::AnswerPasswordDialog(dialog, QStringLiteral("main")); });
+        QVERIFY(bench.Choose(4));
+        auto* list = bench.Get<QListWidget>("HiddenFilesListBox");
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+
+        // Left as found before comparing, so that a failure here spoils no later test.
+        bench.Click("ExitButton");
+        ShowItem(THiddenItem{0, kept});
+        other.Reload();
+        other.DeleteItem(THiddenItem{0, added});  // recorded only, never hidden
+        QCOMPARE(CoreUnhide(gone), 0);
+        HiddenItemsStore->Reload();
+        QCOMPARE(listed, (QStringList{QString::fromStdString(kept), QString::fromStdString(added)}));
+    }
+
     // Rows 1 and 2 (B and C) are ticked; before Show is pressed another run shows item 0.
     // The rows show the items they were listed for, not what stands at their positions now.
     void ShowTakesTheListedItemsWhateverTheirPositionsNow() {
