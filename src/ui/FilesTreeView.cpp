@@ -232,7 +232,12 @@ void TFilesTreeView::ListingArrived(QTreeWidgetItem* node, QFutureWatcher<std::v
     if (listings_.isEmpty()) viewport()->unsetCursor();
     ForgetSubtree(node->child(0));
     delete node->takeChild(0);
+    // The keys act on the current row: rows coming in above it must not push it out of sight
+    // while the user goes on typing.
+    QTreeWidgetItem* current = currentItem();
+    const bool currentInSight = current && viewport()->rect().intersects(visualItemRect(current));
     if (watcher->future().resultCount() > 0) FillFolder(node, watcher->result());
+    if (currentInSight) scrollToItem(current);
     emit CheckedCountChanged(checkedCount_);
 }
 

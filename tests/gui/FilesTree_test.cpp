@@ -201,6 +201,31 @@ private slots:
         QVERIFY(!tree.view.viewport()->testAttribute(Qt::WA_SetCursor));  // no longer busy
     }
 
+    // A keyboard user moves on while a large folder is listed. The rows that come push the row
+    // the keys act on down; it stays in sight, so the next Space ticks what the user sees.
+    void TheCurrentRowStaysInSightWhenAListingArrivesAboveIt() {
+        test::TEngineFixture engine;
+        TTree tree(engine);
+        for (int i = 0; i < 300; ++i) std::ofstream(Below(tree.drive.path, "docs/f" + std::to_string(i))) << "x";
+        tree.view.BuildDrivesTree();
+        QTreeWidgetItem* root = tree.Expanded(tree.Root());
+        tree.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree.view));
+        TListingGate gate(tree.view);
+        QTreeWidgetItem* docs = Child(root, u"docs"_s);
+        docs->setExpanded(true);
+        QTreeWidgetItem* report = Child(root, u"report.txt"_s);
+        tree.view.setCurrentItem(report);
+        const auto inSight = [&] { return tree.view.viewport()->rect().contains(tree.view.visualItemRect(report)); };
+        QVERIFY(inSight());
+
+        gate.Open();
+        QTRY_VERIFY(!tree.view.IsListing(docs));
+        QCOMPARE(docs->childCount(), 303);
+        QCOMPARE(tree.view.currentItem(), report);
+        QVERIFY(inSight());
+    }
+
     void DecryptFilterListsOnlyExactEncFilesAndEveryFolder() {
         test::TEngineFixture engine;
         TTree tree(engine);
