@@ -130,7 +130,8 @@ public:
     // not done; done apart, the read-back needs no lock a caller holds for the naming.
     void Complete(bool verify);
     // False only with KeepExisting when a file of the target's name exists; the output is
-    // then dropped.
+    // then dropped. EFileError also when the new name could not be flushed to the disk:
+    // with KeepExisting the name is then taken away again.
     bool Commit(TReplaceMode mode = TReplaceMode::Replace, bool verify = false);
     const std::string& Target() const { return target_; }
     bool IsUnnamed() const { return Path().empty(); }

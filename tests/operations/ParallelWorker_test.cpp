@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FailingFolderFlush.h"
 #include "TestFolder.h"
 #include "cli/CliMain.h"
 #include "encryption/CryptoAlgorithms.h"
@@ -231,6 +233,38 @@ TEST_F(ParallelWorker, ACancelStopsEveryLaneAndLeavesNoPartialOutput) {
     EXPECT_EQ(w->DoneCount(), int(files.size()) - kept);
     for (const auto& e : fs::directory_iterator(dir.Path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "a temporary file stayed: " << e.path();
+}
+
+// A name that its folder's flush could not take to the disk fails its file, one file at a
+// time and in lanes alike: the run ends there, the file is not counted done, its source stays
+// and its output is gone, and the files after it are not begun or are dropped.
+TEST_F(ParallelWorker, AFolderFlushThatFailsFailsItsFileAndEndsTheRun) {
+    for (const unsigned lanes : {1u, 2u}) {
+        const std::string folder = std::to_string(lanes) + "/";
+        std::vector<std::string> files;
+        for (int i = 1; i <= 4; ++i)
+            files.push_back(dir.Write(folder + "f" + std::to_string(i), std::string(70000, 'a')));
+        auto op = std::make_unique<TEncrypt>();
+        op->CryptoAlgorithm = &AlgorithmAt(0);
+        op->PasswordBytes = ByteString::FromAscii("pw");
+        op->DeleteSource = true;
+        TQuietHost host;
+        test::TFailingFolderFlush failing(dir.File(folder), EIO, 2);  // the names are made in list order
+        auto w = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, files, {}, lanes);
+        ASSERT_NE(w, nullptr);
+        w->Wait();
+        EXPECT_EQ(failing.Failed(), 1) << lanes;
+        EXPECT_EQ(w->Outcome(), TRunOutcome::Failed) << lanes;
+        EXPECT_NE(w->ErrorMessage().find(files[1] + ".enc"), std::string::npos) << w->ErrorMessage();
+        EXPECT_EQ(w->DoneCount(), 1) << lanes;
+        EXPECT_FALSE(fs::exists(files[0])) << lanes;
+        EXPECT_TRUE(fs::exists(files[0] + ".enc")) << lanes;
+        for (std::size_t i = 1; i < files.size(); ++i) {
+            EXPECT_TRUE(fs::exists(files[i]) && fs::file_size(files[i]) == 70000u) << lanes << " " << files[i];
+            EXPECT_FALSE(fs::exists(files[i] + ".enc")) << lanes << " " << files[i];
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.File(folder)), {}), 4) << lanes << ": nothing else is left";
+    }
 }
 
 // Checks that no two of its calls overlap; answers every password prompt with `answer`.
