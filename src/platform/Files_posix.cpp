@@ -322,7 +322,7 @@ void TAtomicOutput::VerifyOnDisk() {
             EIO);
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+bool TAtomicOutput::Name(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
     const unsigned permissions = newFileMode_ != kUnknownMode ? newFileMode_ : NewFileMode();
     if (::fchmod(Fd(handle_), mode_t(permissions & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
@@ -330,21 +330,18 @@ bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
     if (!named) return false;
     committed_ = true;
-    // The new name reaches the disk with the folder. A name the disk may not keep is no
-    // output: where nothing had the name before, it is taken away again (unless another file
-    // has it by now); a replacing name stays, as what it replaced is gone either way.
+    newName_ = mode == TReplaceMode::KeepExisting;
+    return true;
+}
+
+// The new name reaches the disk with the folder; a name the disk may not keep is no output.
+void TAtomicOutput::MakeNameDurable() {
     if (const int code = SyncFolderOf(target_); code != 0) {
-        struct stat st {};
-        const TAt at = At(target_);
-        if (mode == TReplaceMode::KeepExisting && ::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            std::uint64_t(st.st_dev) == committedIdentity_.volume &&
-            std::uint64_t(st.st_ino) == committedIdentity_.fileIndex)
-            ::unlinkat(at.dir, at.name, 0);
+        TakeNameAway();
         throw EFileError("Cannot write file " + PrintableName(target_) +
                              ": its name could not be flushed to the disk with its folder (" + SysErrorText(code) + ")",
                          code);
     }
-    return true;
 }
 
 // Gives the unnamed file a name through its /proc link, then closes it. A link never

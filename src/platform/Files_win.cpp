@@ -378,13 +378,18 @@ void TAtomicOutput::VerifyOnDisk() {
             ERROR_CRC);
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+bool TAtomicOutput::Name(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
     committedIdentity_ = Identity();
     const bool named = NameNamed(mode);
     if (named) committed_ = true;
+    newName_ = named && mode == TReplaceMode::KeepExisting;
     return named;
 }
+
+// A folder takes no flush here: NameNamed flushed the renamed file's handle, which takes its
+// new name to the disk with it.
+void TAtomicOutput::MakeNameDurable() {}
 
 // Windows has no unnamed files.
 bool TAtomicOutput::NameUnnamed(TReplaceMode mode) { return NameNamed(mode); }
