@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) Die("opendir " + folder);
     while (dirent* e = ::readdir(dir))
-        if (e->d_type == DT_REG && std::strstr(e->d_name, ".enc") == nullptr) names.emplace_back(e->d_name);
+        // Hidden names are the temporary files of another process working on the folder.
+        if (e->d_type == DT_REG && e->d_name[0] != '.' && std::strstr(e->d_name, ".enc") == nullptr)
+            names.emplace_back(e->d_name);
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     std::vector<std::string> mine;

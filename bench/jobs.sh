@@ -42,7 +42,7 @@ run() {
 # Removes the outputs of the last run, then times one run; prints microseconds.
 timed() {
   local folder=$3
-  find "$folder" -name '*.enc' -delete
+  find "$folder" \( -name '*.enc' -o -name '.*.part' \) -delete
   sync
   local t0 t1
   t0=$(now)
