@@ -8,6 +8,11 @@
 // FOLDER's names: 11 bytes and the Base64 of the encrypted name). Prints the files and the
 // microseconds a file. The outputs are named NAME.enc, so that a second run meets the same
 // folder as ours does.
+//   durable_small_files [--keep-sources] [--share K/N] FOLDER [HEADER_BYTES]
+// --keep-sources leaves the sources, as an encryption without delete-source does; --share K/N
+// takes only every N-th file of the name order from the K-th on (K from 0), so that N
+// processes started together on one folder share it as N lanes of ours do: the disk's own
+// gain from N writers at once.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,21 +49,40 @@ void WriteAll(int fd, const char* p, std::size_t n, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: durable_small_files FOLDER [HEADER_BYTES]\n");
+    bool keepSources = false, usage = false;
+    unsigned share = 0, shares = 1;
+    int arg = 1;
+    for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; ++arg) {
+        if (std::strcmp(argv[arg], "--keep-sources") == 0) {
+            keepSources = true;
+        } else if (std::strcmp(argv[arg], "--share") == 0 && arg + 1 < argc &&
+                   std::sscanf(argv[arg + 1], "%u/%u", &share, &shares) == 2 && share < shares) {
+            ++arg;
+        } else {
+            usage = true;
+            break;
+        }
+    }
+    if (usage || arg >= argc) {
+        std::fprintf(stderr, "usage: durable_small_files [--keep-sources] [--share K/N] FOLDER [HEADER_BYTES]\n");
         return 2;
     }
-    std::string folder = argv[1];
+    std::string folder = argv[arg];
     if (folder.back() != '/') folder += '/';
-    const long header = argc > 2 ? std::atol(argv[2]) : -1;
+    const long header = arg + 1 < argc ? std::atol(argv[arg + 1]) : -1;
 
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) Die("opendir " + folder);
     while (dirent* e = ::readdir(dir))
-        if (e->d_type == DT_REG && std::strstr(e->d_name, ".enc") == nullptr) names.emplace_back(e->d_name);
+        // Hidden names are the temporary files of another process working on the folder.
+        if (e->d_type == DT_REG && e->d_name[0] != '.' && std::strstr(e->d_name, ".enc") == nullptr)
+            names.emplace_back(e->d_name);
     ::closedir(dir);
     std::sort(names.begin(), names.end());
+    std::vector<std::string> mine;
+    for (std::size_t i = share; i < names.size(); i += shares) mine.push_back(std::move(names[i]));
+    names = std::move(mine);
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<char> buffer;
@@ -90,7 +114,7 @@ int main(int argc, char** argv) {
         const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (d < 0 || ::fsync(d) != 0) Die("fsync " + folder);
         ::close(d);
-        if (::unlink(source.c_str()) != 0) Die("unlink " + source);
+        if (!keepSources && ::unlink(source.c_str()) != 0) Die("unlink " + source);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%zu files, %.1f us a file\n", names.size(),

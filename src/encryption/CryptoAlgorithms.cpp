@@ -110,6 +110,20 @@ bool CheckTarget(const TFileStream& in, const TRunOutputs& run, const std::strin
     return true;
 }
 
+// Once its output has its name, the files after it may name theirs while this name is
+// flushed; the file ends only after every file before it, and when one of them has ended the
+// run, its output goes as if it had never been begun.
+TCryptoResult EndNamed(TAtomicOutput& out, TCryptFileJob& job, const std::string& target) {
+    PassNamingTurn();
+    out.MakeNameDurable();
+    if (!WaitForEndingTurn()) {
+        out.TakeNameAway();
+        return TCryptoResult::Cancelled;
+    }
+    job.output = target;
+    return TCryptoResult::Completed;
+}
+
 // The caller's job, or a run of one file when the caller keeps no record.
 struct JobOf {
     explicit JobOf(TCryptFileJob* given) : job(given ? *given : local), run(job.run ? *job.run : localRun) {}
@@ -139,11 +153,12 @@ TCryptoResult EncryptInto(const std::string& fileName, TCryptFileJob* given,
     if (!passes(in, out)) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
     if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
-    std::lock_guard naming(j.run.NamingLock());
-    if (!out.Commit(TReplaceMode::KeepExisting)) RefuseExistingEnc(j.run, fileName, target);
-    j.run.Add(out.CommittedIdentity());
-    j.job.output = target;
-    return TCryptoResult::Completed;
+    {
+        std::lock_guard naming(j.run.NamingLock());
+        if (!out.Name(TReplaceMode::KeepExisting)) RefuseExistingEnc(j.run, fileName, target);
+        j.run.Add(out.CommittedIdentity());
+    }
+    return EndNamed(out, j.job, target);
 }
 
 }  // namespace
@@ -195,7 +210,11 @@ bool IsSafeStoredName(const std::string& name) {
 }
 
 void SetNamingTurn(TNamingTurn turn) { t_namingTurn = std::move(turn); }
-bool WaitForNamingTurn() { return !t_namingTurn || t_namingTurn(); }
+bool WaitForNamingTurn() { return !t_namingTurn.waitToName || t_namingTurn.waitToName(); }
+void PassNamingTurn() {
+    if (t_namingTurn.named) t_namingTurn.named();
+}
+bool WaitForEndingTurn() { return !t_namingTurn.waitToEnd || t_namingTurn.waitToEnd(); }
 
 void SetProgressPassCount(int count) { g_progressPassCount.store(count < 1 ? 1 : count); }
 int ProgressPassCount() { return g_progressPassCount.load(); }
@@ -320,13 +339,14 @@ TCryptoResult TCryptoAlgorithm::DecryptFile(const std::string& fileName, const B
     if (!completed) return TCryptoResult::Cancelled;
     out.Complete(j.job.deleteSource);
     if (!WaitForNamingTurn()) return TCryptoResult::Cancelled;
-    std::lock_guard naming(j.run.NamingLock());
-    const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
-    // Another program may have created the file meanwhile; it is kept then too.
-    if (!out.Commit(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting)) RefuseExisting(fileName, target);
-    j.run.Add(out.CommittedIdentity());
-    j.job.output = target;
-    return TCryptoResult::Completed;
+    {
+        std::lock_guard naming(j.run.NamingLock());
+        const bool replace = CheckTarget(in, j.run, fileName, target, roundTrip, &out);
+        // Another program may have created the file meanwhile; it is kept then too.
+        if (!out.Name(replace ? TReplaceMode::Replace : TReplaceMode::KeepExisting)) RefuseExisting(fileName, target);
+        j.run.Add(out.CommittedIdentity());
+    }
+    return EndNamed(out, j.job, target);
 }
 
 TAllAtOnceAlgorithm::TAllAtOnceAlgorithm()

@@ -154,8 +154,8 @@ TRunOutcome TFilesIterationThread::WorkInLanes() {
     }
     {
         std::lock_guard lock(turnLock_);
-        endedFiles_.assign(Files_.size(), 0);
-        firstUnended_ = 0;
+        fileTurns_.assign(Files_.size(), 0);
+        firstUnnamed_ = firstUnended_ = 0;
     }
     std::vector<std::thread> threads;
     try {
@@ -176,9 +176,10 @@ TRunOutcome TFilesIterationThread::WorkInLanes() {
 }
 
 void TFilesIterationThread::RunLane(TLane& lane) {
-    SetNamingTurn([this, &lane] { return WaitForTurn(lane.file); });
+    SetNamingTurn({[this, &lane] { return WaitForTurn(lane.file); }, [this, &lane] { Named(lane.file); },
+                   [this, &lane] { return WaitToEnd(lane.file); }});
     struct TClearTurn {
-        ~TClearTurn() { SetNamingTurn(nullptr); }
+        ~TClearTurn() { SetNamingTurn({}); }
     } clearTurn;
     for (;;) {
         if (IsCancelled()) {
@@ -212,25 +213,47 @@ void TFilesIterationThread::RunLane(TLane& lane) {
     }
 }
 
-// An output is named once every file before it has been dealt with; the wait gives up when
-// the run is cancelled or has ended before this file. The end is looked at first: the file
-// whose error ended the run has been dealt with too, and its turn passing on must not name
-// the file after it. The cancel is a flag without a signal, so the wait looks at it now and
-// then.
+// An output is named once every file before it has named its output or has been dealt with;
+// the wait gives up when the run is cancelled or has ended before this file. The end is looked
+// at first: the file whose error ended the run has been dealt with too, and its turn passing
+// on must not name the file after it. The cancel is a flag without a signal, so the wait looks
+// at it now and then.
 bool TFilesIterationThread::WaitForTurn(std::size_t index) {
     std::unique_lock lock(turnLock_);
     for (;;) {
         if (IsCancelled() || index > firstFailure_.load()) return false;
+        if (firstUnnamed_ >= index) return true;
+        turnChanged_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+}
+
+// A file whose output has its name ends once every file before it has been dealt with, unless
+// one of them ended the run. A cancel does not cut this wait short: the files before it have
+// named their outputs too, so nothing they still do waits for anything but the disk.
+bool TFilesIterationThread::WaitToEnd(std::size_t index) {
+    std::unique_lock lock(turnLock_);
+    for (;;) {
+        if (index > firstFailure_.load()) return false;
         if (firstUnended_ >= index) return true;
         turnChanged_.wait_for(lock, std::chrono::milliseconds(20));
     }
 }
 
+void TFilesIterationThread::Named(std::size_t index) {
+    {
+        std::lock_guard lock(turnLock_);
+        fileTurns_[index] = std::max<char>(fileTurns_[index], 1);
+        while (firstUnnamed_ < fileTurns_.size() && fileTurns_[firstUnnamed_] >= 1) ++firstUnnamed_;
+    }
+    turnChanged_.notify_all();
+}
+
 void TFilesIterationThread::EndTurn(std::size_t index) {
     {
         std::lock_guard lock(turnLock_);
-        endedFiles_[index] = 1;
-        while (firstUnended_ < endedFiles_.size() && endedFiles_[firstUnended_]) ++firstUnended_;
+        fileTurns_[index] = 2;
+        while (firstUnnamed_ < fileTurns_.size() && fileTurns_[firstUnnamed_] >= 1) ++firstUnnamed_;
+        while (firstUnended_ < fileTurns_.size() && fileTurns_[firstUnended_] == 2) ++firstUnended_;
     }
     turnChanged_.notify_all();
 }

@@ -123,6 +123,8 @@ private:
     TRunOutcome WorkInLanes();
     void RunLane(TLane& lane);
     bool WaitForTurn(std::size_t index);
+    void Named(std::size_t index);
+    bool WaitToEnd(std::size_t index);
     void EndTurn(std::size_t index);
     bool QueryPassword(const std::string& fileName, ByteString& password, TLane* lane);
     void StartFile(std::size_t index);
@@ -161,8 +163,11 @@ private:
     std::optional<ByteString> typedPassword_;  // the latest one typed, under the serial host's lock
     std::mutex turnLock_;
     std::condition_variable turnChanged_;
-    std::vector<char> endedFiles_;  // under turnLock_: the files whose lane is done with them
-    std::size_t firstUnended_ = 0;  // under turnLock_
+    // Under turnLock_: for each file, 1 once its output has its name, 2 once its lane is done
+    // with it; the first file below 1, the first below 2.
+    std::vector<char> fileTurns_;
+    std::size_t firstUnnamed_ = 0;
+    std::size_t firstUnended_ = 0;
 
     mutable std::mutex progressLock_;
     TProgressSnapshot progress_;

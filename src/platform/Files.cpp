@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "base/PrintableText.h"
 #include "platform/FilesCommon.h"
@@ -131,6 +132,18 @@ std::uint64_t TAtomicOutput::Digest() const {
     TXxHash64 all = digest_;
     all.Update(pending_.data(), pending_.size());
     return all.Digest();
+}
+
+bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+    if (!Name(mode, verify)) return false;
+    MakeNameDurable();
+    return true;
+}
+
+void TAtomicOutput::TakeNameAway() {
+    if (!std::exchange(newName_, false)) return;
+    const auto now = IdentityOf(target_);
+    if (now && !now->isLink && now->SameFile(committedIdentity_)) DeleteFile(target_);
 }
 
 void TAtomicOutput::Complete(bool verify) {

@@ -130,8 +130,17 @@ public:
     // not done; done apart, the read-back needs no lock a caller holds for the naming.
     void Complete(bool verify);
     // False only with KeepExisting when a file of the target's name exists; the output is
-    // then dropped.
+    // then dropped. EFileError also when the new name could not be flushed to the disk:
+    // with KeepExisting the name is then taken away again. Name and MakeNameDurable.
     bool Commit(TReplaceMode mode = TReplaceMode::Replace, bool verify = false);
+    // Commit in two steps, so that a caller that names outputs one at a time in an order
+    // need not hold the next one back while this name is flushed.
+    bool Name(TReplaceMode mode = TReplaceMode::Replace, bool verify = false);
+    void MakeNameDurable();
+    // A name given with KeepExisting is taken away again, as long as it still names this
+    // output: its file was stopped after all. A name that replaced a file stays, as what it
+    // replaced is gone either way.
+    void TakeNameAway();
     const std::string& Target() const { return target_; }
     bool IsUnnamed() const { return Path().empty(); }
     // The digest of every byte written so far.
@@ -161,6 +170,7 @@ private:
     TFileIdentity committedIdentity_;
     bool completed_ = false;
     bool committed_ = false;
+    bool newName_ = false;  // named with KeepExisting, where nothing had the name
 };
 
 struct TDirEntry {

@@ -188,12 +188,16 @@ TFileIdentity IdentityFromStat(const struct stat& st) {
     return id;
 }
 
-void SyncFolderOf(const std::string& path) {
-    int dir = OpenFolderOf(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+// Flushes the folder a path lies in, which takes a name just made there to the disk: the
+// flush's error, or 0. A folder this user may write to but not read cannot be opened for its
+// flush, and a file system without a flush for folders (EINVAL) keeps a name as it keeps
+// the file; both leave it as far as the file's own flush took it.
+int SyncFolderOf(const std::string& path) {
+    const int dir = OpenFolderOf(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 0;
+    const int code = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    return code == EINVAL ? 0 : code;
 }
 
 }  // namespace
@@ -318,17 +322,26 @@ void TAtomicOutput::VerifyOnDisk() {
             EIO);
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+bool TAtomicOutput::Name(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
     const unsigned permissions = newFileMode_ != kUnknownMode ? newFileMode_ : NewFileMode();
     if (::fchmod(Fd(handle_), mode_t(permissions & permissionLimit_)) != 0) Fail("Cannot write file", target_, errno);
     committedIdentity_ = Identity();
     const bool named = IsUnnamed() ? NameUnnamed(mode) : NameNamed(mode);
-    if (named) {
-        committed_ = true;
-        SyncFolderOf(target_);  // the new name reaches the disk with the folder
+    if (!named) return false;
+    committed_ = true;
+    newName_ = mode == TReplaceMode::KeepExisting;
+    return true;
+}
+
+// The new name reaches the disk with the folder; a name the disk may not keep is no output.
+void TAtomicOutput::MakeNameDurable() {
+    if (const int code = SyncFolderOf(target_); code != 0) {
+        TakeNameAway();
+        throw EFileError("Cannot write file " + PrintableName(target_) +
+                             ": its name could not be flushed to the disk with its folder (" + SysErrorText(code) + ")",
+                         code);
     }
-    return named;
 }
 
 // Gives the unnamed file a name through its /proc link, then closes it. A link never

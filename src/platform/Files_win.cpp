@@ -378,13 +378,18 @@ void TAtomicOutput::VerifyOnDisk() {
             ERROR_CRC);
 }
 
-bool TAtomicOutput::Commit(TReplaceMode mode, bool verify) {
+bool TAtomicOutput::Name(TReplaceMode mode, bool verify) {
     if (!completed_) Complete(verify);
     committedIdentity_ = Identity();
     const bool named = NameNamed(mode);
     if (named) committed_ = true;
+    newName_ = named && mode == TReplaceMode::KeepExisting;
     return named;
 }
+
+// A folder takes no flush here: NameNamed flushed the renamed file's handle, which takes its
+// new name to the disk with it.
+void TAtomicOutput::MakeNameDurable() {}
 
 // Windows has no unnamed files.
 bool TAtomicOutput::NameUnnamed(TReplaceMode mode) { return NameNamed(mode); }
@@ -430,10 +435,22 @@ bool TAtomicOutput::NameNamed(TReplaceMode mode) {
     if (handle_ != kNoHandle) {
         // Out of hiding, and READONLY where the source was read-only.
         SetAttributesOf(h, (permissionLimit_ & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);
-        ::FlushFileBuffers(h);  // the new name and attributes reach the disk with the file
+        // The new name and attributes reach the disk with the file. A name the disk may not
+        // keep is no output: where nothing had the name before, the mark takes it away again
+        // as the handle closes; a replacing name stays, as what it replaced is gone either way.
+        const DWORD flushCode = ::FlushFileBuffers(h) ? 0 : ::GetLastError();
+        if (flushCode != 0 && !replace) {
+            SetAttributesOf(h, FILE_ATTRIBUTE_NORMAL);  // a READONLY file takes no deletion mark
+            MarkForDeletion(h, true);
+        }
         const bool closed = ::CloseHandle(h) != 0;
+        const DWORD closeCode = closed ? 0 : ::GetLastError();
         handle_ = kNoHandle;
-        if (!closed) Fail("Cannot write file", target_, ::GetLastError());
+        if (flushCode != 0)
+            throw EFileError("Cannot write file " + PrintableName(target_) +
+                                 ": its name could not be flushed to the disk with it (" + SystemText(flushCode) + ")",
+                             int(flushCode));
+        if (!closed) Fail("Cannot write file", target_, closeCode);
     } else {
         ::SetFileAttributesW(wideTarget.c_str(),
                              (permissionLimit_ & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);

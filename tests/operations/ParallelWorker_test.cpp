@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FailingFolderFlush.h"
 #include "TestFolder.h"
 #include "cli/CliMain.h"
 #include "encryption/CryptoAlgorithms.h"
@@ -231,6 +234,96 @@ TEST_F(ParallelWorker, ACancelStopsEveryLaneAndLeavesNoPartialOutput) {
     EXPECT_EQ(w->DoneCount(), int(files.size()) - kept);
     for (const auto& e : fs::directory_iterator(dir.Path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "a temporary file stayed: " << e.path();
+}
+
+// A name that its folder's flush could not take to the disk fails its file, one file at a
+// time and in lanes alike: the run ends there, the file is not counted done, its source stays
+// and its output is gone, and the files after it are not begun or are dropped. In two lanes
+// every flush fails: which lane flushes first is not known, but the first file fails whatever
+// the order.
+TEST_F(ParallelWorker, AFolderFlushThatFailsFailsItsFileAndEndsTheRun) {
+    struct Case {
+        unsigned lanes;
+        int failingFrom;  // the first flush of the folder that fails
+        std::size_t failing;
+    };
+    for (const Case c : {Case{1, 2, 1}, Case{2, 1, 0}}) {
+        const std::string folder = std::to_string(c.lanes) + "/";
+        std::vector<std::string> files;
+        for (int i = 1; i <= 4; ++i)
+            files.push_back(dir.Write(folder + "f" + std::to_string(i), std::string(70000, 'a')));
+        auto op = std::make_unique<TEncrypt>();
+        op->CryptoAlgorithm = &AlgorithmAt(0);
+        op->PasswordBytes = ByteString::FromAscii("pw");
+        op->DeleteSource = true;
+        TQuietHost host;
+        test::TFailingFolderFlush failing(dir.File(folder), EIO, c.failingFrom);
+        auto w = StartOperation(std::move(op), TSelectionMode::FilesOnly, host, files, {}, c.lanes);
+        ASSERT_NE(w, nullptr);
+        w->Wait();
+        EXPECT_GE(failing.Failed(), 1) << c.lanes;
+        EXPECT_EQ(w->Outcome(), TRunOutcome::Failed) << c.lanes;
+        EXPECT_NE(w->ErrorMessage().find(files[c.failing] + ".enc"), std::string::npos) << w->ErrorMessage();
+        EXPECT_EQ(w->DoneCount(), int(c.failing)) << c.lanes;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const bool done = i < c.failing;
+            EXPECT_EQ(fs::exists(files[i] + ".enc"), done) << c.lanes << " " << files[i];
+            EXPECT_TRUE(done || (fs::exists(files[i]) && fs::file_size(files[i]) == 70000u)) << c.lanes << files[i];
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.File(folder)), {}), 4) << c.lanes << ": nothing else";
+    }
+}
+
+// Names its output in its turn as the algorithms do, and passes the turn on at once, before
+// what stands for the output's flush; that flush fails for f1 once f2 has named its output.
+struct TFlushingOperation : TOperation {
+    struct TShared {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::vector<std::string> named, ended;
+    };
+    explicit TFlushingOperation(std::shared_ptr<TShared> shared) : shared_(std::move(shared)) {}
+    std::unique_ptr<TOperation> NewLane() const override { return std::make_unique<TFlushingOperation>(shared_); }
+    void ProcessFile(const std::string& f) override {
+        const std::string name = BareName(f);
+        if (!WaitForNamingTurn()) return Stop();
+        {
+            std::lock_guard hold(shared_->lock);
+            shared_->named.push_back(name);
+        }
+        shared_->changed.notify_all();
+        PassNamingTurn();
+        if (name == "f1") {
+            std::unique_lock hold(shared_->lock);
+            shared_->changed.wait_for(hold, 5s, [this] { return shared_->named.size() == 3; });
+            throw EFileError("Cannot write file " + f + ".enc: the flush failed", EIO);
+        }
+        if (!WaitForEndingTurn()) return Stop();
+        std::lock_guard hold(shared_->lock);
+        shared_->ended.push_back(name);
+    }
+    std::string GetCompletedText() const override { return "done"; }
+    std::string GetDoneVerb() const override { return "done"; }
+    std::shared_ptr<TShared> shared_;
+};
+
+// The file after one whose output has its name names its own while that name is flushed, but
+// ends only after it: when the flush fails, the file after it is dropped, as one file at a
+// time would never have begun it.
+TEST_F(ParallelWorker, TheNextFileNamesItsOutputDuringAFlushButEndsOnlyAfterIt) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) files.push_back(dir.File("f" + std::to_string(i)));
+    auto shared = std::make_shared<TFlushingOperation::TShared>();
+    TQuietHost host;
+    auto w =
+        StartOperation(std::make_unique<TFlushingOperation>(shared), TSelectionMode::FilesOnly, host, files, {}, 2);
+    ASSERT_NE(w, nullptr);
+    w->Wait();
+    EXPECT_EQ(w->Outcome(), TRunOutcome::Failed);
+    EXPECT_NE(w->ErrorMessage().find("f1.enc: the flush failed"), std::string::npos) << w->ErrorMessage();
+    EXPECT_EQ(shared->named, (std::vector<std::string>{"f0", "f1", "f2"}));
+    EXPECT_EQ(shared->ended, std::vector<std::string>{"f0"});
+    EXPECT_EQ(w->DoneCount(), 1);
 }
 
 // Checks that no two of its calls overlap; answers every password prompt with `answer`.

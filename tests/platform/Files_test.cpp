@@ -10,14 +10,17 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "FailingFolderFlush.h"
 #include "TestFolder.h"
 #include "platform/Files.h"
+#include "platform/SysError.h"
 
 namespace vantrel {
 namespace {
@@ -113,6 +116,47 @@ TEST(Files, KeepExistingNeverReplacesAFile) {
     EXPECT_EQ(dir.Read("t"), "theirs");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }
+
+#ifndef _WIN32
+// The folder's flush takes the new name to the disk. When it fails, the commit fails naming
+// the target, and a new name is taken away again; a name that replaced a file stays, as the
+// file it replaced is gone either way. A file system without a flush for folders (EINVAL) is
+// no failure.
+TEST(Files, ACommitWhoseFolderFlushFailsIsNoOutput) {
+    struct Case {
+        TReplaceMode mode;
+        int error;
+        bool fails;
+        const char* left;  // what the target holds afterwards; nullptr: nothing is there
+    };
+    const Case cases[] = {
+        {TReplaceMode::KeepExisting, EIO, true, nullptr},
+        {TReplaceMode::Replace, ENOSPC, true, "new"},
+        {TReplaceMode::KeepExisting, EINVAL, false, "new"},
+    };
+    for (const auto& c : cases) {
+        test::TestFolder dir;
+        if (c.mode == TReplaceMode::Replace) dir.Write("t", "old");
+        TAtomicOutput out(dir.File("t"));
+        out.Write("new", 3);
+        test::TFailingFolderFlush failing(dir.Path(), c.error);
+        try {
+            EXPECT_TRUE(out.Commit(c.mode));
+            EXPECT_FALSE(c.fails) << c.error << ": the commit went through";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(c.fails) << e.what();
+            EXPECT_NE(std::string(e.what()).find(dir.File("t")), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(SysErrorText(c.error)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(failing.Failed(), 1) << c.error;
+        if (c.left)
+            EXPECT_EQ(dir.Read("t"), c.left) << c.error;
+        else
+            EXPECT_FALSE(fs::exists(dir.File("t"))) << c.error;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), c.left ? 1 : 0) << c.error;
+    }
+}
+#endif
 
 // Stands for a disk that does not give back what it was handed: a byte of the file changed
 // behind the output's back, after its digest was taken.
